@@ -1,0 +1,221 @@
+// The run as a user drives it: file list, scope, one enabled panel, Start, the boxes.
+#include <QCheckBox>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "gui/panels/control_form.h"
+#include "gui/shell/main_window.h"
+#include "gui/shell/msg_box.h"
+#include "gui/shell/scope_box.h"
+
+using lq::gui::MainWindow;
+
+namespace {
+
+struct Box {
+  QString caption, text;
+};
+
+QByteArray read(const QString& path) {
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  return f.readAll();
+}
+
+void write(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+}  // namespace
+
+class TestBatchRun : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir home_;
+  QList<Box> boxes_;
+
+  QString file(const QString& name, const QByteArray& bytes) {
+    const QString p = home_.filePath(name);
+    write(p, bytes);
+    return p;
+  }
+
+  // Starts the run and waits for its end.
+  static bool run(MainWindow& w) {
+    QSignalSpy done(&w, &MainWindow::runFinished);
+    w.findChild<QAction*>("N_start1")->trigger();
+    if (!w.running()) return false;
+    return done.wait(20000);
+  }
+
+  static void enable(lq::gui::TControlForm_* p) {
+    if (!p->chkEnable()->isChecked()) p->chkEnable()->click();
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(home_.isValid());
+    // The program's own files (settings, extension list) live here during the tests.
+    qputenv("LEXOQUILL_HOME", home_.path().toUtf8());
+    lq::gui::set_msg_box_hook([this](const QString& c, const QString& t, bool) {
+      boxes_ << Box{c, t};
+      return false;
+    });
+  }
+  void init() { boxes_.clear(); }
+
+  void emptyListComesFirst() {
+    MainWindow w;
+    w.scope_box()->set_value("Edit_fw_qj1", "abc");
+    w.scope_box()->select_mode(2);
+    w.findChild<QAction*>("N_start1")->trigger();
+    QVERIFY(!w.running());
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].caption, QString("提示"));
+    QCOMPARE(boxes_[0].text,
+             QString("还未打开要处理的文件呢！\n您可以在菜单“文件”下的“打开要处理的文件...”中打开要"
+                     "处理的文件\n或是点击“打开要处理的文件”按钮。"));
+  }
+
+  void scopeTwoNeedsAnInteger() {
+    MainWindow w;
+    const QString p = file("int.txt", "abc\n");
+    w.add_files({p});
+    w.scope_box()->set_value("Edit_fw_qj1", "abc");
+    w.scope_box()->select_mode(2);
+    w.findChild<QAction*>("N_start1")->trigger();
+    QVERIFY(!w.running());
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].caption, QString("提示"));
+    QCOMPARE(boxes_[0].text, QString("应填一个整数，比如  10"));
+    QCOMPARE(read(p), QByteArray("abc\n"));  // nothing processed
+  }
+
+  void runWritesFilesAndShowsProgress() {
+    MainWindow w;
+    w.show();
+    const QStringList files = {file("r1.txt", "a\nb"), file("r2.txt", "x\r\n"), file("r3.txt", "")};
+    w.add_files(files);
+    auto* panel = w.ensure_panel1("TControlForm_LAdd");
+    panel->findChild<QLineEdit*>("Edit_leftadd1")->setText("{");
+    enable(panel);
+    QList<int> shown;
+    connect(&w, &MainWindow::progressShown, this, [&](int p) {
+      shown << p;
+      // While the run works, no second one can start and the inputs are locked.
+      QVERIFY(!w.findChild<QAction*>("N_start1")->isEnabled());
+      QVERIFY(!w.scope_box()->isEnabled());
+      QVERIFY(w.findChild<QWidget*>("ProgressBar_files1")->isVisible());
+    });
+    QVERIFY(run(w));
+    QCOMPARE(shown, QList<int>({33, 66, 100}));
+    QCOMPARE(read(files[0]), QByteArray("{a\r\n{b\r\n"));
+    QCOMPARE(read(files[1]), QByteArray("{x\r\n"));
+    QCOMPARE(read(files[2]), QByteArray(""));
+    QTRY_COMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].caption, QString("Info"));
+    QCOMPARE(boxes_[0].text, QString("完成"));
+    QVERIFY(!w.findChild<QWidget*>("ProgressBar_files1")->isVisible());
+    QVERIFY(!w.findChild<QWidget*>("Label_file1")->isVisible());
+    QVERIFY(w.findChild<QAction*>("N_start1")->isEnabled());
+  }
+
+  void onlyTheEnabledPanelActs() {
+    MainWindow w;
+    const QString p = file("two.txt", "ab\n");
+    w.add_files({p});
+    auto* upper = w.ensure_panel1("TControlForm_ucase");
+    auto* add = w.ensure_panel1("TControlForm_LAdd");
+    add->findChild<QLineEdit*>("Edit_leftadd1")->setText("-");
+    enable(upper);
+    enable(add);  // unticks upper
+    QVERIFY(!upper->chkEnable()->isChecked());
+    QVERIFY(run(w));
+    QCOMPARE(read(p), QByteArray("-ab\r\n"));
+  }
+
+  void lastBytesFallbackRewritesTheBox() {
+    MainWindow w;
+    const QString p = file("fb.txt", "abc\nabcdef\n");
+    w.add_files({p});
+    auto* add = w.ensure_panel1("TControlForm_LAdd");
+    add->findChild<QLineEdit*>("Edit_leftadd1")->setText("|");
+    enable(add);
+    w.scope_box()->set_value("Edit_fw_hj1", "x");
+    w.scope_box()->select_mode(8);
+    QVERIFY(run(w));
+    // The first line's length became the count, and the later line used it.
+    QCOMPARE(read(p), QByteArray("|abc\r\nabc|def\r\n"));
+    QTRY_COMPARE(w.scope_box()->value("Edit_fw_hj1"), QString("3"));
+  }
+
+  void stopEndsBetweenFiles() {
+    MainWindow w;
+    QStringList files;
+    for (int i = 0; i < 40; ++i)
+      files << file(QString("s%1.txt").arg(i), QByteArray(2000, 'a') + "\n");
+    w.add_files(files);
+    enable(w.ensure_panel1("TControlForm_ucase"));
+    connect(&w, &MainWindow::progressShown, &w,
+            [&w](int) { w.findChild<QAction*>("N_stop1")->trigger(); });
+    QVERIFY(run(w));
+    int done = 0, untouched = 0;
+    for (const QString& f : files) {
+      const QByteArray b = read(f);
+      if (b == QByteArray(2000, 'A') + "\r\n")
+        ++done;
+      else if (b == QByteArray(2000, 'a') + "\n")
+        ++untouched;
+    }
+    QCOMPARE(done + untouched, files.size());  // nothing half-written
+    QVERIFY(untouched > 0);
+    QVERIFY(boxes_.isEmpty());  // no "完成" after a stop
+    QVERIFY(w.findChild<QAction*>("N_start1")->isEnabled());
+  }
+
+  void addDirectoryFiltersTheWholeList() {
+    MainWindow w;
+    QDir(home_.path()).mkpath("d/sub");
+    write(home_.filePath("ext1.txt"), ".txt\r\n");
+    const QString dir = home_.filePath("d");
+    write(dir + "/a.txt", "1");
+    write(dir + "/b.htm", "2");
+    write(dir + "/sub/c.txt", "3");
+    w.add_files({home_.filePath("old.htm"), home_.filePath("old.txt")});
+    // Answer the directory dialog as a user would.
+    QTimer::singleShot(0, &w, [&] {
+      auto* dlg = w.findChild<QDialog*>("Tform_select_path1");
+      QVERIFY(dlg);
+      dlg->findChild<QLineEdit*>("Edit_path1")->setText("  " + dir + "  ");
+      dlg->accept();
+    });
+    w.findChild<QAction*>("N14")->trigger();
+    std::vector<std::string> expected = {home_.filePath("old.txt").toStdString(),
+                                         (dir + "/a.txt").toStdString()};
+    QCOMPARE(w.file_list(), expected);
+    QCOMPARE(w.last_dir(), dir.toStdString());
+
+    // With subdirectories; the dialog shows the previous text again.
+    QTimer::singleShot(0, &w, [&] {
+      auto* dlg = w.findChild<QDialog*>("Tform_select_path1");
+      QCOMPARE(dlg->findChild<QLineEdit*>("Edit_path1")->text().trimmed(), dir);
+      dlg->accept();
+    });
+    w.findChild<QAction*>("N15")->trigger();
+    QCOMPARE(w.file_list().size(), size_t(4));
+    QVERIFY(std::find(w.file_list().begin(), w.file_list().end(),
+                      (dir + "/sub/c.txt").toStdString()) != w.file_list().end());
+  }
+};
+
+QTEST_MAIN(TestBatchRun)
+#include "tst_batch_run.moc"
