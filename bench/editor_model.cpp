@@ -1,5 +1,8 @@
 // Opens a large file in the editor model, types into it with an undo snapshot per
-// keystroke, and compares the load with `wc -l` on the same file.
+// keystroke, and compares the load with `wc -l` on the same file. The peak memory of a long
+// typing session (thousands of keystrokes, the history bounded by its default limits) is
+// the maximum resident size of a fresh process that only loads the file and types, so
+// nothing the measuring process did before counts.
 #include "core/editor/editor_model.h"
 
 #include <spawn.h>
@@ -29,15 +32,6 @@ double seconds_since(Clock::time_point t) {
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
-}
-
-// Peak resident memory of this process, in bytes.
-double peak_rss() {
-  std::ifstream f("/proc/self/status");
-  std::string line;
-  while (std::getline(f, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) * 1024.0;
-  return 0;
 }
 
 void make_file(const std::string& path, size_t bytes) {
@@ -92,10 +86,43 @@ double time_wc(const std::string& path, double* cpu = nullptr) {
   return seconds_since(t);
 }
 
+// Types `keys` characters into the middle of the document, each with its undo snapshot.
+void type_into_middle(lq::EditorModel& m, int keys) {
+  m.set_top_line1(m.row_count() / 2);
+  m.set_caret_row1(0);
+  m.set_caret_col1(1);
+  for (int i = 0; i < keys; ++i) m.type_char1(static_cast<unsigned char>('a' + i % 26), false);
+}
+
+// The child's part: load, type, end. Answers the process's exit status.
+int typing_session(const std::string& path, int keys) {
+  lq::EditorModel m;
+  if (!m.load_file1(path)) return 1;
+  type_into_middle(m, keys);
+  return m.undo_list1().empty() ? 1 : 0;
+}
+
+// Maximum resident size, in bytes, of a fresh copy of this program running typing_session;
+// negative when it failed.
+double session_peak_rss(const char* self, const std::string& path, int keys) {
+  std::string n = std::to_string(keys);
+  char* argv[] = {const_cast<char*>(self), const_cast<char*>("--session"),
+                  const_cast<char*>(path.c_str()), n.data(), nullptr};
+  pid_t pid;
+  if (posix_spawn(&pid, self, nullptr, nullptr, argv, environ) != 0) return -1;
+  int status = 0;
+  rusage u{};
+  wait4(pid, &status, 0, &u);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return static_cast<double>(u.ru_maxrss) * 1024.0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  size_t mb = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 200;
+  if (argc == 4 && std::string(argv[1]) == "--session")
+    return typing_session(argv[2], std::atoi(argv[3]));
+  size_t mb = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 100;
   std::string dir = argc > 2 ? argv[2] : "/tmp";
   std::string path = dir + "/lq_editor_bench_" + std::to_string(getpid()) + ".txt";
   make_file(path, mb << 20);
@@ -118,32 +145,37 @@ int main(int argc, char** argv) {
     load.push_back(seconds_since(t));
     load_cpu.push_back(self_cpu() - c0);
   }
+  // A long session in a process of its own, before this one holds a document.
+  const int session_keys = 5000;
+  const double peak = session_peak_rss(argv[0], path, session_keys);
+  if (peak < 0) {
+    std::fprintf(stderr, "typing session failed\n");
+    std::remove(path.c_str());
+    return 1;
+  }
+
   lq::EditorModel m;
   if (!m.load_file1(path)) return 1;
   std::remove(path.c_str());
 
-  // Type in the middle of the document, each keystroke with its undo snapshot.
-  int line = m.row_count() / 2;
-  m.set_top_line1(line);
-  m.set_caret_row1(0);
-  m.set_caret_col1(1);
+  // Time per keystroke in the middle of the document.
   const int keys = 200;
   auto t = Clock::now();
-  for (int i = 0; i < keys; ++i) m.type_char1(static_cast<unsigned char>('a' + i % 26), false);
+  type_into_middle(m, keys);
   double key_ms = seconds_since(t) * 1000.0 / keys;
   if (m.undo_list1().size() != static_cast<size_t>(keys)) {
     std::fprintf(stderr, "expected %d undo records\n", keys);
     return 1;
   }
-  double peak = peak_rss();
 
   std::printf("file: %.0f MB, %d rows\n", file_bytes / (1 << 20), m.row_count());
   std::printf("wc -l median: %.3f s, load_file1 median: %.3f s\n", median(wc), median(load));
   std::printf("processor time: wc -l %.3f s, load_file1 %.3f s (ratio %.2f)\n", median(wc_cpu),
               median(load_cpu), median(load_cpu) / std::max(median(wc_cpu), 1e-3));
-  std::printf("keystroke (typing + snapshot): %.4f ms, peak memory %.0f MB\n", key_ms,
-              peak / (1 << 20));
-  std::printf("RESULT load_vs_wc=%.2f keystroke_ms=%.4f peak_mem_vs_file=%.2f\n",
-              median(load) / median(wc), key_ms, peak / file_bytes);
+  std::printf("keystroke (typing + snapshot): %.4f ms\n", key_ms);
+  std::printf("peak memory after %d keystrokes: %.0f MB (history limits: %zu steps, %zu MB)\n",
+              session_keys, peak / (1 << 20), m.undo_limits().steps, m.undo_limits().bytes >> 20);
+  std::printf("RESULT load_vs_wc=%.2f keystroke_ms=%.4f keystrokes=%d peak_mem_vs_file=%.2f\n",
+              median(load) / median(wc), key_ms, session_keys, peak / file_bytes);
   return 0;
 }
