@@ -4,17 +4,39 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace lq {
 
+// How a file in a code page is held in memory. Most pages hold the file's own bytes; a
+// UTF-16 file is held as UTF-8 (file_text.h), so that every operation, matcher and line
+// split works on an ASCII-compatible text and never sees a NUL inside a character.
+enum class FileForm : std::uint8_t { Bytes, Utf16Le, Utf16Be };
+
 class CodePage {
  public:
   virtual ~CodePage() = default;
 
   virtual const char* name() const = 0;
+
+  virtual FileForm file_form() const { return FileForm::Bytes; }
+
+  // The text is held as UTF-8: UTF-8 itself, and UTF-16 once read.
+  virtual bool holds_utf8() const { return false; }
+
+  // No byte below 0x40 is ever part of a longer character, so such bytes (digits, blanks,
+  // punctuation, line ends) may be looked for and matched on the held bytes directly.
+  // False for GB18030, whose four-byte characters hold digits.
+  virtual bool low_bytes_stand_alone() const { return true; }
+
+  // The held bytes as UTF-8, appended to out, every byte that is no character copied as it
+  // is, so that text in another encoding loses nothing. For text that comes a piece at a
+  // time: unless `last`, a character cut by the end of `bytes` is left for the next piece,
+  // which must start with it. Answers how many bytes were taken.
+  virtual size_t append_utf8_keeping(std::string_view bytes, bool last, std::string& out) const;
 
   // True when byte b starts a multi-byte character.
   virtual bool is_lead_byte(unsigned char b) const = 0;
@@ -64,14 +86,28 @@ class CodePage {
 inline constexpr char32_t kMatchPairBase = 0xF0000;   // + lead << 8 | trail
 inline constexpr char32_t kMatchByteBase = 0x100000;  // + byte
 
-// The program's own code page (GBK): what text that belongs to no file is held in.
+// The program's own code page (GB18030): what text that belongs to no file is held in.
+// It reads GBK text byte for byte as GBK, and holds every other character as well.
 const CodePage& code_page();
 
-// GBK (code page 936) itself, whatever code page is current.
+// GBK (code page 936) itself: GB18030 without its four-byte characters.
 const CodePage& gbk_code_page();
+
+// GB18030: GBK's characters and, in four bytes each, every other Unicode character.
+const CodePage& gb18030_code_page();
+
+// Big5 as Windows reads it (code page 950), with the Hong Kong supplementary characters.
+const CodePage& big5_code_page();
 
 // UTF-8.
 const CodePage& utf8_code_page();
+
+// UTF-16, little- and big-endian: held as UTF-8 (FileForm::Utf16Le / Utf16Be).
+const CodePage& utf16le_code_page();
+const CodePage& utf16be_code_page();
+
+// The GBK family: GBK itself or GB18030.
+bool is_gb_page(const CodePage& page);
 
 // Text of code page `from` as text of code page `to`, appended to out: what
 // to.from_utf8(from.to_utf8(bytes)) gives.

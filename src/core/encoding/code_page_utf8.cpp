@@ -53,6 +53,8 @@ class Utf8CodePage final : public CodePage {
  public:
   const char* name() const override { return "UTF-8"; }
 
+  bool holds_utf8() const override { return true; }
+
   bool is_lead_byte(unsigned char b) const override { return b >= 0xC2 && b <= 0xF4; }
 
   size_t char_len_at(std::string_view s, size_t i) const override {

@@ -37,6 +37,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/encoding/byte_scan.h"
 #include "core/encoding/code_page.h"
@@ -45,10 +46,18 @@ namespace lq {
 
 const char* encoding_choice_name(EncodingChoice choice) {
   switch (choice) {
+    case EncodingChoice::Gb18030:
+      return "gb18030";
     case EncodingChoice::Gbk:
       return "gbk";
+    case EncodingChoice::Big5:
+      return "big5";
     case EncodingChoice::Utf8:
       return "utf-8";
+    case EncodingChoice::Utf16Le:
+      return "utf-16le";
+    case EncodingChoice::Utf16Be:
+      return "utf-16be";
     case EncodingChoice::Auto:
       break;
   }
@@ -59,20 +68,43 @@ bool parse_encoding_choice(std::string_view name, EncodingChoice& choice) {
   std::string lower(name);
   for (char& c : lower)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  if (lower == "auto")
-    choice = EncodingChoice::Auto;
-  else if (lower == "gbk")
-    choice = EncodingChoice::Gbk;
-  else if (lower == "utf-8" || lower == "utf8")
-    choice = EncodingChoice::Utf8;
-  else
-    return false;
-  return true;
+  if (lower == "utf8") lower = "utf-8";
+  if (lower == "utf16le") lower = "utf-16le";
+  if (lower == "utf16be") lower = "utf-16be";
+  for (EncodingChoice c : kEncodingChoices) {
+    if (lower == encoding_choice_name(c)) {
+      choice = c;
+      return true;
+    }
+  }
+  return false;
+}
+
+const CodePage* chosen_code_page(EncodingChoice choice) {
+  switch (choice) {
+    case EncodingChoice::Gb18030:
+      return &gb18030_code_page();
+    case EncodingChoice::Gbk:
+      return &gbk_code_page();
+    case EncodingChoice::Big5:
+      return &big5_code_page();
+    case EncodingChoice::Utf8:
+      return &utf8_code_page();
+    case EncodingChoice::Utf16Le:
+      return &utf16le_code_page();
+    case EncodingChoice::Utf16Be:
+      return &utf16be_code_page();
+    case EncodingChoice::Auto:
+      break;
+  }
+  return nullptr;
 }
 
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kBomLe = "\xFF\xFE";
+constexpr std::string_view kBomBe = "\xFE\xFF";
 
 // How much of a file is looked at, from its first byte above ASCII: enough for the detector's
 // statistics, and the cost of a file stays bounded whatever its size.
@@ -263,34 +295,163 @@ bool valid_utf8_is_gbk(std::string_view window) {
   return conf.gb18030 >= conf.utf8;
 }
 
+// The characters of everyday Chinese text in one of its two written forms: the exemplar
+// characters CLDR lists for it, and punctuation and spaces of no particular script. Held as a bit
+// per BMP code point, as every file that is not UTF-8 asks about each of its characters twice.
+class EverydayChinese {
+ public:
+  explicit EverydayChinese(const char* locale) : bmp_(0x10000) {
+    std::unique_ptr<USet, decltype(&uset_close)> set(uset_openEmpty(), &uset_close);
+    UErrorCode err = U_ZERO_ERROR;
+    ULocaleData* data = ulocdata_open(locale, &err);
+    if (U_SUCCESS(err)) {
+      for (ULocaleDataExemplarSetType type :
+           {ULOCDATA_ES_STANDARD, ULOCDATA_ES_AUXILIARY, ULOCDATA_ES_PUNCTUATION}) {
+        err = U_ZERO_ERROR;
+        USet* part = ulocdata_getExemplarSet(data, nullptr, 0, type, &err);
+        if (U_SUCCESS(err) && part) uset_addAll(set.get(), part);
+        if (part) uset_close(part);
+      }
+      ulocdata_close(data);
+    }
+    for (UChar32 c = 0x80; c < 0x10000; ++c)
+      bmp_[static_cast<size_t>(c)] = uset_contains(set.get(), c) || shared_symbol(c);
+  }
+
+  bool contains(char32_t c) const {
+    return c < 0x10000 ? bmp_[c] : shared_symbol(static_cast<UChar32>(c));
+  }
+
+ private:
+  // Symbols are left out: box-drawing and mathematical signs are what a wrong reading of
+  // common characters often gives (系統 in Big5 reads "╰参" in GB18030).
+  static bool shared_symbol(UChar32 c) {
+    constexpr uint32_t kShared = U_GC_P_MASK | U_GC_ZS_MASK;
+    return (U_GET_GC_MASK(c) & kShared) != 0 && uscript_hasScript(c, USCRIPT_COMMON);
+  }
+
+  std::vector<bool> bmp_;
+};
+
+// How much text, from the first byte above ASCII, the two readings are weighed on.
+constexpr size_t kLegacySample = 16 * 1024;
+
+struct Reading {
+  double share = 0;  // of everyday characters among the characters above ASCII
+  size_t bad = 0;    // bytes or pairs that are no character
+};
+
+// Text read in `page`, weighed against the everyday characters of `set`.
+Reading read_as(std::string_view text, const CodePage& page, const EverydayChinese& set) {
+  size_t all = 0, everyday = 0;
+  Reading r;
+  const std::u16string units = page.to_utf16(text);
+  for (size_t i = 0; i < units.size(); ++i) {
+    char32_t c = units[i];
+    if (c < 0x80) continue;
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size()) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+    }
+    ++all;
+    if (c == 0xFFFD)
+      ++r.bad;
+    else
+      everyday += set.contains(c);
+  }
+  r.share = all ? static_cast<double>(everyday) / static_cast<double>(all) : 0.0;
+  return r;
+}
+
+// ICU's confidence in `name` for the text.
+int32_t icu_confidence_in(std::string_view text, const char* name) {
+  UErrorCode err = U_ZERO_ERROR;
+  std::unique_ptr<UCharsetDetector, decltype(&ucsdet_close)> detector(ucsdet_open(&err),
+                                                                      &ucsdet_close);
+  if (U_FAILURE(err)) return 0;
+  ucsdet_setText(detector.get(), text.data(),
+                 static_cast<int32_t>(std::min(text.size(), kIcuSample)), &err);
+  int32_t count = 0;
+  const UCharsetMatch** matches = ucsdet_detectAll(detector.get(), &count, &err);
+  for (int32_t k = 0; U_SUCCESS(err) && k < count; ++k) {
+    const char* found = ucsdet_getName(matches[k], &err);
+    if (U_SUCCESS(err) && std::strcmp(found, name) == 0)
+      return ucsdet_getConfidence(matches[k], &err);
+  }
+  return 0;
+}
+
+// Text that is not UTF-8: GB18030 or Big5. A reading in which every byte is a character wins
+// over one in which some are not; then each reading's share of the characters everyday text
+// in its written form uses (simplified for GB18030, traditional for Big5) decides: a wrong
+// reading turns the characters into a scatter of rare ones. Where the shares are equal,
+// ICU's recognizers decide, and then the program's page.
+DetectedText legacy_page(std::string_view window) {
+  static const EverydayChinese simplified("zh"), traditional("zh_Hant");
+  const CodePage& gb = gb18030_code_page();
+  const CodePage& big5 = big5_code_page();
+  if (window.size() > kLegacySample) {
+    // Cut after a byte that stands inside no character (a blank, a line end), so that the
+    // sample does not end in half a character.
+    window = window.substr(0, kLegacySample);
+    for (size_t k = window.size(); k > window.size() - 64; --k) {
+      if (static_cast<unsigned char>(window[k - 1]) < 0x30) {
+        window = window.substr(0, k);
+        break;
+      }
+    }
+  }
+  const Reading g = read_as(window, gb, simplified);
+  const Reading b = read_as(window, big5, traditional);
+  bool big5_wins;
+  if ((g.bad == 0) != (b.bad == 0))
+    big5_wins = b.bad == 0;
+  else if (g.share != b.share)
+    big5_wins = b.share > g.share;
+  else
+    big5_wins = icu_confidence_in(window, "Big5") > icu_confidence_in(window, "GB18030");
+  const Reading& chosen = big5_wins ? b : g;
+  return {big5_wins ? &big5 : &gb, 0, chosen.bad == 0};
+}
+
 }  // namespace
 
 DetectedText detect_code_page(std::string_view bytes, EncodingChoice choice) {
   const bool bom = bytes.substr(0, kBom.size()) == kBom;
+  const bool bom_le = bytes.substr(0, kBomLe.size()) == kBomLe;
+  const bool bom_be = bytes.substr(0, kBomBe.size()) == kBomBe;
   const DetectedText utf8{&utf8_code_page(), bom ? kBom.size() : 0};
+  const DetectedText utf16le{&utf16le_code_page(), bom_le ? kBomLe.size() : 0};
+  const DetectedText utf16be{&utf16be_code_page(), bom_be ? kBomBe.size() : 0};
   switch (choice) {
-    case EncodingChoice::Gbk:
-      return {&gbk_code_page(), 0};
     case EncodingChoice::Utf8:
       return utf8;
+    case EncodingChoice::Utf16Le:
+      return utf16le;
+    case EncodingChoice::Utf16Be:
+      return utf16be;
     case EncodingChoice::Auto:
       break;
+    default:
+      return {chosen_code_page(choice), 0};
   }
   if (bom) return utf8;
+  if (bom_le) return utf16le;
+  if (bom_be) return utf16be;
   const Scan s = scan(bytes);
   switch (s.kind) {
     case Kind::Ascii:
       return {&code_page(), 0};
     case Kind::NotUtf8:
-      return {&gbk_code_page(), 0};
+      return legacy_page(bytes.substr(ascii_prefix(bytes), kWindow));
     case Kind::Utf8:
       break;
   }
-  return valid_utf8_is_gbk(s.window) ? DetectedText{&gbk_code_page(), 0} : utf8;
+  return valid_utf8_is_gbk(s.window) ? DetectedText{&gb18030_code_page(), 0} : utf8;
 }
 
 bool detection_settled_by(std::string_view head) {
-  return head.substr(0, kBom.size()) == kBom || ascii_prefix(head) + kWindow < head.size();
+  return head.substr(0, kBom.size()) == kBom || head.substr(0, kBomLe.size()) == kBomLe ||
+         head.substr(0, kBomBe.size()) == kBomBe || ascii_prefix(head) + kWindow < head.size();
 }
 
 }  // namespace lq

@@ -118,7 +118,10 @@ TEST_F(CodePageFiles, LoadAndSaveGiveTheFileBack) {
        "\xEF\xBB\xBF中文\r\n最后一行",
        "UTF-8 BOM · CR LF",
        {"中文", "最后一行"}},
-      {"gbk_crlf", in_gbk("中文\r\n第二行\r\n"), "GBK · CR LF", {in_gbk("中文"), in_gbk("第二行")}},
+      {"gbk_crlf",
+       in_gbk("中文\r\n第二行\r\n"),
+       "GB18030 · CR LF",
+       {in_gbk("中文"), in_gbk("第二行")}},
       {"mixed_ends", "一\n二\r\n三", "UTF-8 · LF", {"一", "二", "三"}},
   };
   for (const auto& c : cases) {
@@ -129,7 +132,7 @@ TEST_F(CodePageFiles, LoadAndSaveGiveTheFileBack) {
     ed.m.save_file(path("out.txt"));
     EXPECT_EQ(show(read(path("out.txt"))), show(c.bytes)) << c.name;
   }
-  EXPECT_EQ(Ed().m.format_text(), "GBK · CR LF");
+  EXPECT_EQ(Ed().m.format_text(), "GB18030 · CR LF");
 }
 
 TEST_F(CodePageFiles, NewLinesTakeTheFirstLineEnd) {
@@ -180,7 +183,7 @@ TEST(ConvertPage, RefusesWhatTheTargetLacksAndChangesNothing) {
   Ed bad({"a\xFF", "b\xFF"});
   EXPECT_EQ(bad.m.convert_page(utf8).undecodable, Rows{"\xFF"});
   EXPECT_EQ(bad.rows(), (Rows{"a\xFF", "b\xFF"}));
-  EXPECT_EQ(&bad.m.page(), &gbk);
+  EXPECT_EQ(&bad.m.page(), &code_page());
 }
 
 TEST(ConvertPage, KeepsCaretAndSelectionOnTheirCharactersAndUndoes) {
@@ -222,11 +225,11 @@ TEST(ClipboardPages, PasteConvertsFromTheCopyingDocumentsPage) {
   gbk_doc.clip.page = ed.clip.page;
   gbk_doc.m.paste_clipboard();
   EXPECT_EQ(show(gbk_doc.rows()[0]), show(in_gbk("a中b")));
-  gbk_doc.clip.content = "😀";  // GBK lacks it
+  gbk_doc.clip.content = "😀";  // GBK lacks it; the program's GB18030 holds it in four bytes
   gbk_doc.clip.page = &utf8;
   gbk_doc.m.select_all();
   gbk_doc.m.paste_over();
-  EXPECT_EQ(gbk_doc.rows(), Rows{"?"});
+  EXPECT_EQ(show(gbk_doc.rows()[0]), show("\x94\x39\xFC\x36"));
 }
 
 }  // namespace

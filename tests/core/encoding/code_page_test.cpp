@@ -207,8 +207,8 @@ TEST(GbkCodePage, MatchFormKeepsEveryCharacterWholeAndMapsBack) {
   EXPECT_EQ(cp.skip_match_form(mixed, 0, mixed_form.size()), mixed.size());
 }
 
-TEST(GbkCodePage, CurrentCodePageIsGbk) {
-  EXPECT_STREQ(code_page().name(), "GBK");
+TEST(GbkCodePage, ProgramsCodePageIsGb18030) {
+  EXPECT_STREQ(code_page().name(), "GB18030");
 }
 
 }  // namespace

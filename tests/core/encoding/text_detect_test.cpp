@@ -40,7 +40,7 @@ class ShortGbkValidAsUtf8 : public testing::TestWithParam<GbkLine> {};
 TEST_P(ShortGbkValidAsUtf8, IsGbk) {
   const std::string bytes = gbk(GetParam().text);
   ASSERT_TRUE(is_utf8_text(bytes)) << "not a hard case";
-  EXPECT_STREQ(detected(bytes), "GBK");
+  EXPECT_STREQ(detected(bytes), "GB18030");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(DetectCodePage, LoneGreekLetterReadsAsACommonCharacter) {
-  // α is CE B1, which is 伪 in GBK: too little to tell, and GBK wins.
-  EXPECT_STREQ(detected("α"), "GBK");
+  // α is CE B1, which is 伪 in GBK: too little to tell, and the GBK family wins.
+  EXPECT_STREQ(detected("α"), "GB18030");
 }
 
 struct Rule {
@@ -129,19 +129,31 @@ INSTANTIATE_TEST_SUITE_P(
         Rule{"AsciiIsTheProgramsPage", "plain\r\ntext\n", EncodingChoice::Auto, code_page, 0},
         Rule{"BomOnly", "\xEF\xBB\xBF", EncodingChoice::Auto, utf8_code_page, 3},
         Rule{"BomBeforeGbk", "\xEF\xBB\xBF" + gbk("中文"), EncodingChoice::Auto, utf8_code_page, 3},
-        Rule{"GbkNotValidUtf8", gbk("中文"), EncodingChoice::Auto, gbk_code_page, 0},
-        Rule{"TruncatedUtf8AtEndOfFile", "中文\xE4\xB8", EncodingChoice::Auto, gbk_code_page, 0},
+        Rule{"GbkNotValidUtf8", gbk("中文"), EncodingChoice::Auto, gb18030_code_page, 0},
+        Rule{"TruncatedUtf8AtEndOfFile", "中文\xE4\xB8", EncodingChoice::Auto, gb18030_code_page,
+             0},
         Rule{"AsciiBeyondWindowThenGbk", repeat("header\n", 20000) + gbk("中文"),
-             EncodingChoice::Auto, gbk_code_page, 0},
+             EncodingChoice::Auto, gb18030_code_page, 0},
         Rule{"AsciiBeyondWindowThenUtf8", repeat("header\n", 20000) + "中文", EncodingChoice::Auto,
              utf8_code_page, 0},
         Rule{"WindowCutsACharacter", kUpToCut + "中中", EncodingChoice::Auto, utf8_code_page, 0},
-        Rule{"BadByteAtWindowEnd", kUpToCut + "a\xC0zz", EncodingChoice::Auto, gbk_code_page, 0},
         Rule{"GbkForcedOverBom", "\xEF\xBB\xBF中文", EncodingChoice::Gbk, gbk_code_page, 0},
         Rule{"Utf8ForcedOnGbk", gbk("中文"), EncodingChoice::Utf8, utf8_code_page, 0},
         Rule{"Utf8ForcedWithBom", "\xEF\xBB\xBF" + gbk("中文"), EncodingChoice::Utf8,
              utf8_code_page, 3},
-        Rule{"Utf8ForcedOnAscii", "abc", EncodingChoice::Utf8, utf8_code_page, 0}),
+        Rule{"Utf8ForcedOnAscii", "abc", EncodingChoice::Utf8, utf8_code_page, 0},
+        // Big5 (維基百科 中文) is not valid UTF-8, and its traditional reading is everyday
+        // text where the GB18030 reading is a scatter of rare characters.
+        Rule{"Big5", "\xBA\xFB\xB0\xF2\xA6\xCA\xAC\xEC \xA4\xA4\xA4\xE5", EncodingChoice::Auto,
+             big5_code_page, 0},
+        Rule{"Utf16LeBom", std::string("\xFF\xFE\x2D\x4E", 4), EncodingChoice::Auto,
+             utf16le_code_page, 2},
+        Rule{"Utf16BeBom", std::string("\xFE\xFF\x4E\x2D", 4), EncodingChoice::Auto,
+             utf16be_code_page, 2},
+        // Without a mark UTF-16 is read only when chosen.
+        Rule{"Utf16LeChosen", std::string("\x2D\x4E", 2), EncodingChoice::Utf16Le,
+             utf16le_code_page, 0},
+        Rule{"Big5Chosen", gbk("中文"), EncodingChoice::Big5, big5_code_page, 0}),
     [](const auto& info) { return info.param.name; });
 
 struct NameCase {
@@ -165,26 +177,34 @@ TEST_P(DetectChoiceNames, Reads) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DetectChoiceNames,
-                         testing::Values(NameCase{"Auto", "auto", true, EncodingChoice::Auto},
-                                         NameCase{"AutoUpper", "AUTO", true, EncodingChoice::Auto},
-                                         NameCase{"Gbk", "gbk", true, EncodingChoice::Gbk},
-                                         NameCase{"GbkMixedCase", "Gbk", true, EncodingChoice::Gbk},
-                                         NameCase{"Utf8", "utf-8", true, EncodingChoice::Utf8},
-                                         NameCase{"Utf8Upper", "UTF-8", true, EncodingChoice::Utf8},
-                                         NameCase{"Utf8NoDash", "utf8", true, EncodingChoice::Utf8},
-                                         NameCase{"Empty", "", false, {}},
-                                         NameCase{"Underscore", "utf_8", false, {}},
-                                         NameCase{"OtherCodePage", "gb2312", false, {}},
-                                         NameCase{"Padded", " gbk", false, {}}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DetectChoiceNames,
+    testing::Values(NameCase{"Auto", "auto", true, EncodingChoice::Auto},
+                    NameCase{"AutoUpper", "AUTO", true, EncodingChoice::Auto},
+                    NameCase{"Gbk", "gbk", true, EncodingChoice::Gbk},
+                    NameCase{"GbkMixedCase", "Gbk", true, EncodingChoice::Gbk},
+                    NameCase{"Utf8", "utf-8", true, EncodingChoice::Utf8},
+                    NameCase{"Utf8Upper", "UTF-8", true, EncodingChoice::Utf8},
+                    NameCase{"Utf8NoDash", "utf8", true, EncodingChoice::Utf8},
+                    NameCase{"Gb18030", "GB18030", true, EncodingChoice::Gb18030},
+                    NameCase{"Big5", "big5", true, EncodingChoice::Big5},
+                    NameCase{"Utf16Le", "utf-16le", true, EncodingChoice::Utf16Le},
+                    NameCase{"Utf16BeNoDash", "UTF16BE", true, EncodingChoice::Utf16Be},
+                    NameCase{"Empty", "", false, {}}, NameCase{"Underscore", "utf_8", false, {}},
+                    NameCase{"OtherCodePage", "gb2312", false, {}},
+                    NameCase{"Padded", " gbk", false, {}}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(DetectChoiceName, ReadsBack) {
-  for (EncodingChoice c : {EncodingChoice::Auto, EncodingChoice::Gbk, EncodingChoice::Utf8}) {
+  for (EncodingChoice c : kEncodingChoices) {
     EncodingChoice back = c == EncodingChoice::Auto ? EncodingChoice::Gbk : EncodingChoice::Auto;
     ASSERT_TRUE(parse_encoding_choice(encoding_choice_name(c), back));
     EXPECT_EQ(back, c);
   }
+}
+
+TEST(DetectCodePage, BadByteAtTheWindowsEndIsNoUtf8) {
+  EXPECT_NE(detect_code_page(kUpToCut + "a\xC0zz", EncodingChoice::Auto).page, &utf8_code_page());
 }
 
 }  // namespace

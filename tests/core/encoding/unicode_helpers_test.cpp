@@ -38,7 +38,14 @@ TEST(CharCode, ShowsTheByteBeforeTheCaret) {
 TEST(WideText, ConvertsThroughTheCodePage) {
   EXPECT_EQ(to_wide("\xD6\xD0\xCE\xC4"), u"中文");
   EXPECT_EQ(from_wide(u"中文"), "\xD6\xD0\xCE\xC4");
-  EXPECT_EQ(from_wide(u"a\uAC00b"), "a?b");  // Hangul is outside GBK
+  // Hangul is outside GBK: the program's GB18030 holds it in four bytes; half a surrogate
+  // pair is no character at all.
+  EXPECT_EQ(from_wide(u"a\uAC00b"),
+            "a\x82\x37\xCF\x35"
+            "b");
+  EXPECT_EQ(from_wide(u"a\xD800"
+                      u"b"),
+            "a?b");
   EXPECT_EQ(from_wide(u""), "");
 }
 

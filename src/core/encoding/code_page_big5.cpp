@@ -1,0 +1,324 @@
+// Big5 as Windows reads it (code page 950), with the Hong Kong supplementary characters
+// (HKSCS) where code page 950 has none. The characters come from ICU's converters, read once
+// into a table by pair, so that reading and the matching form cost one lookup a character.
+// Pairs are a lead 0x81-0xFE and a trail 0x40-0x7E or 0xA1-0xFE; a pair no converter maps is
+// still one character (no other byte can stand inside it), as in GBK.
+#include <unicode/ucnv.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/encoding/byte_scan.h"
+#include "core/encoding/code_page.h"
+
+namespace lq {
+namespace {
+
+constexpr int kLeads = 126;   // 0x81-0xFE
+constexpr int kTrails = 157;  // 0x40-0x7E, then 0xA1-0xFE
+constexpr char kReplacementUtf8[] = "\xEF\xBF\xBD";
+
+bool is_lead(unsigned char b) {
+  return b >= 0x81 && b <= 0xFE;
+}
+
+bool is_trail(unsigned char b) {
+  return (b >= 0x40 && b <= 0x7E) || (b >= 0xA1 && b <= 0xFE);
+}
+
+int trail_index(unsigned char b) {
+  return b <= 0x7E ? b - 0x40 : b - 0xA1 + 63;
+}
+
+size_t pair_index(const unsigned char* p) {
+  return static_cast<size_t>((p[0] - 0x81) * kTrails + trail_index(p[1]));
+}
+
+void put_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | c >> 6));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | c >> 12));
+    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | c >> 18));
+    out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+struct Big5Tables {
+  // The UTF-8 of every pair (one or, for a few HKSCS pairs, two code points); len 0 where no
+  // converter maps it.
+  struct Entry {
+    char bytes[8];
+    unsigned char len;
+  };
+  std::vector<Entry> utf8 = std::vector<Entry>(kLeads * kTrails);
+  // The way back, for pairs of one code point: code page 950's pair first.
+  std::vector<std::uint16_t> from_bmp = std::vector<std::uint16_t>(0x10000);
+  std::unordered_map<char32_t, std::uint16_t> from_supplementary;
+};
+
+using Converter = std::unique_ptr<UConverter, decltype(&ucnv_close)>;
+
+// Reads every pair whose entry is still empty with `name`, all in one call; the offsets
+// tell which pair each unit came from.
+void fill_from(const char* name, Big5Tables& t) {
+  UErrorCode err = U_ZERO_ERROR;
+  Converter conv(ucnv_open(name, &err), &ucnv_close);
+  if (U_FAILURE(err)) return;
+  std::string codes;
+  std::vector<size_t> which;
+  for (int lead = 0x81; lead <= 0xFE; ++lead)
+    for (int trail = 0x40; trail <= 0xFE; ++trail) {
+      const unsigned char pair[] = {static_cast<unsigned char>(lead),
+                                    static_cast<unsigned char>(trail)};
+      if (!is_trail(pair[1]) || t.utf8[pair_index(pair)].len) continue;
+      codes.push_back(static_cast<char>(lead));
+      codes.push_back(static_cast<char>(trail));
+      which.push_back(pair_index(pair));
+    }
+  std::vector<UChar> units(codes.size() + 16);
+  std::vector<int32_t> offsets(units.size());
+  UChar* target = units.data();
+  const char* source = codes.data();
+  ucnv_toUnicode(conv.get(), &target, units.data() + units.size(), &source,
+                 codes.data() + codes.size(), offsets.data(), true, &err);
+  if (U_FAILURE(err)) return;
+  const auto produced = static_cast<size_t>(target - units.data());
+  std::vector<std::u32string> chars(which.size());
+  for (size_t k = 0; k < produced; ++k) {
+    if (offsets[k] < 0) continue;
+    const size_t code = static_cast<size_t>(offsets[k]) / 2;
+    if (code >= which.size()) continue;
+    char32_t c = units[k];
+    if (c >= 0xD800 && c <= 0xDBFF && k + 1 < produced && offsets[k + 1] == offsets[k]) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[k + 1] - 0xDC00);
+      ++k;
+    }
+    chars[code].push_back(c);
+  }
+  for (size_t code = 0; code < which.size(); ++code) {
+    const std::u32string& cs = chars[code];
+    if (cs.empty() || cs.size() > 2) continue;
+    bool usable = true;
+    for (char32_t c : cs)
+      usable = usable && c != 0xFFFD && c != 0x1A && c >= 0x80 && !(c >= 0xD800 && c <= 0xDFFF);
+    if (!usable) continue;
+    std::string u;
+    for (char32_t c : cs) put_utf8(u, c);
+    Big5Tables::Entry& e = t.utf8[which[code]];
+    std::memcpy(e.bytes, u.data(), u.size());
+    e.len = static_cast<unsigned char>(u.size());
+    if (cs.size() != 1) continue;
+    const size_t idx = which[code];
+    const int lead = 0x81 + static_cast<int>(idx) / kTrails;
+    const int ti = static_cast<int>(idx) % kTrails;
+    const int trail = ti < 63 ? 0x40 + ti : 0xA1 + ti - 63;
+    const auto pair = static_cast<std::uint16_t>(lead << 8 | trail);
+    if (cs[0] < 0x10000) {
+      if (!t.from_bmp[cs[0]]) t.from_bmp[cs[0]] = pair;
+    } else {
+      t.from_supplementary.emplace(cs[0], pair);
+    }
+  }
+}
+
+const Big5Tables& big5_tables() {
+  static const Big5Tables tables = [] {
+    Big5Tables t;
+    fill_from("windows-950-2000", t);
+    fill_from("ibm-1375_P100-2008", t);  // Big5-HKSCS
+    return t;
+  }();
+  return tables;
+}
+
+class Big5CodePage final : public CodePage {
+ public:
+  const char* name() const override { return "Big5"; }
+
+  bool is_lead_byte(unsigned char b) const override { return is_lead(b); }
+
+  size_t char_len_at(std::string_view s, size_t i) const override {
+    return i + 1 < s.size() && is_lead(static_cast<unsigned char>(s[i])) &&
+                   is_trail(static_cast<unsigned char>(s[i + 1]))
+               ? 2
+               : 1;
+  }
+
+  size_t char_start_at_or_after(std::string_view s, size_t from, size_t pos) const override {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const size_t size = s.size(), stop = std::min(pos, size);
+    size_t i = from;
+    // A byte below 0x40 never stands inside a pair: the walk may start behind the last one.
+    constexpr size_t kLookBack = 32;
+    for (size_t k = stop; k > from && stop - k < kLookBack; --k) {
+      if (p[k - 1] < 0x40) {
+        i = k;
+        break;
+      }
+    }
+    while (i < stop) {
+      if (p[i] < 0x80)
+        i += ascii_run(p + i, p + stop);
+      else
+        i += i + 1 < size && is_lead(p[i]) && is_trail(p[i + 1]) ? 2 : 1;
+    }
+    return i;
+  }
+
+  std::string to_utf8(std::string_view bytes) const override {
+    std::string out;
+    walk(bytes, out, [](std::string& o, const unsigned char*, size_t len) {
+      for (size_t k = 0; k < len; ++k) o += kReplacementUtf8;
+    });
+    return out;
+  }
+
+  size_t append_utf8_keeping(std::string_view bytes, bool last, std::string& out) const override {
+    size_t n = bytes.size();
+    // A lead at the very end may be completed by the next piece.
+    if (!last && n > 0 && is_lead(static_cast<unsigned char>(bytes[n - 1]))) {
+      const size_t start = char_start_at_or_after(bytes, 0, n - 1);
+      if (start == n - 1) --n;
+    }
+    walk(bytes.substr(0, n), out, [](std::string& o, const unsigned char* p, size_t len) {
+      o.append(reinterpret_cast<const char*>(p), len);
+    });
+    return n;
+  }
+
+  void append_match_form(std::string_view bytes, std::string& out) const override {
+    walk(bytes, out, [](std::string& o, const unsigned char* p, size_t len) {
+      if (len == 2)
+        put_utf8(o, kMatchPairBase + (p[0] << 8 | p[1]));
+      else
+        put_utf8(o, kMatchByteBase + p[0]);
+    });
+  }
+
+  size_t skip_match_form(std::string_view s, size_t i, size_t form_len) const override {
+    const Big5Tables& t = big5_tables();
+    return skip_match_form_by(s, i, form_len,
+                              [&t](const unsigned char* p, const unsigned char* end) {
+                                if (end - p >= 2 && is_lead(p[0]) && is_trail(p[1])) {
+                                  const auto& e = t.utf8[pair_index(p)];
+                                  return std::pair<size_t, size_t>{2, e.len ? e.len : 4};
+                                }
+                                return std::pair<size_t, size_t>{1, 4};
+                              });
+  }
+
+  std::u16string to_utf16(std::string_view bytes) const override {
+    return utf8_code_page().to_utf16(to_utf8(bytes));
+  }
+
+  std::string from_utf8(std::string_view utf8) const override {
+    std::string out, missing;
+    encode(utf8, out, missing);
+    return out;
+  }
+
+  bool from_utf8_exact(std::string_view utf8, std::string& out,
+                       std::string& missing) const override {
+    out.clear();
+    missing.clear();
+    encode(utf8, out, missing);
+    return missing.empty();
+  }
+
+  std::string from_utf16(std::u16string_view utf16) const override {
+    return from_utf8(utf8_code_page().from_utf16(utf16));
+  }
+
+ private:
+  // Appends the UTF-8 of bytes to out, ASCII and mapped pairs by table; bad(out, p, len)
+  // writes what stands for a pair no converter maps (len 2) or a byte that is no character.
+  template <class Bad>
+  static void walk(std::string_view bytes, std::string& out, Bad bad) {
+    const Big5Tables& t = big5_tables();
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    out.reserve(out.size() + bytes.size() + bytes.size() / 2);
+    while (p < end) {
+      if (*p < 0x80) {
+        const size_t n = ascii_run(p, end);
+        out.append(reinterpret_cast<const char*>(p), n);
+        p += n;
+        continue;
+      }
+      if (end - p >= 2 && is_lead(p[0]) && is_trail(p[1])) {
+        const auto& e = t.utf8[pair_index(p)];
+        if (e.len)
+          out.append(e.bytes, e.len);
+        else
+          bad(out, p, 2);
+        p += 2;
+        continue;
+      }
+      bad(out, p, 1);
+      ++p;
+    }
+  }
+
+  // The Big5 of UTF-8 text: "?" for each character Big5 lacks and each byte that is no
+  // UTF-8, which also go to `missing` (once each; U+FFFD for a bad byte).
+  static void encode(std::string_view utf8, std::string& out, std::string& missing) {
+    const Big5Tables& t = big5_tables();
+    auto lack = [&](std::string_view c) {
+      if (missing.find(c) == std::string::npos) missing += c;
+    };
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* end = p + utf8.size();
+    while (p < end) {
+      if (*p < 0x80) {
+        const size_t n = ascii_run(p, end);
+        out.append(reinterpret_cast<const char*>(p), n);
+        p += n;
+        continue;
+      }
+      char32_t c = 0;
+      const size_t n = well_formed_utf8(p, static_cast<size_t>(end - p), &c);
+      if (n == 0) {
+        lack(kReplacementUtf8);
+        out.push_back('?');
+        ++p;
+        continue;
+      }
+      std::uint16_t pair = 0;
+      if (c < 0x10000) {
+        pair = t.from_bmp[c];
+      } else if (auto it = t.from_supplementary.find(c); it != t.from_supplementary.end()) {
+        pair = it->second;
+      }
+      if (pair) {
+        out.push_back(static_cast<char>(pair >> 8));
+        out.push_back(static_cast<char>(pair & 0xFF));
+      } else {
+        lack(std::string_view(reinterpret_cast<const char*>(p), n));
+        out.push_back('?');
+      }
+      p += n;
+    }
+  }
+};
+
+}  // namespace
+
+const CodePage& big5_code_page() {
+  static const Big5CodePage page;
+  return page;
+}
+
+}  // namespace lq
