@@ -103,7 +103,8 @@ def encode(lines):
 
 
 def run(args, path, env):
-    cmd = [BATCH, "--no-journal", "-q"] + args + [path]
+    # Random rare characters are as likely Big5 as GBK to the detector: the page is chosen.
+    cmd = [BATCH, "--no-journal", "-q", "--encoding", "gbk"] + args + [path]
     done = subprocess.run(cmd, env=env, capture_output=True)
     if done.returncode != 0:
         sys.exit("failed: %s\n%s" % (" ".join(cmd), done.stderr.decode(errors="replace")))

@@ -202,9 +202,11 @@ def main():
                 if name not in done.stderr.decode():
                     failures.append("gb2312 to big5 does not name the UTF-8 file %s" % name)
 
-        # A parameter a file's code page cannot hold stops the run before that file.
+        # A parameter a file's code page cannot hold stops the run before that file. Read as
+        # GB18030 (as "auto" reads them) the GBK files hold 😀 too; chosen as GBK they cannot.
         write_tree(root)
-        done = run(["--op", "4", "--set", "Edit_th1=文件", "--set", "Edit_th2=😀"], expect_rc=1)
+        done = run(["--encoding", "gbk", "--op", "4", "--set", "Edit_th1=文件",
+                    "--set", "Edit_th2=😀"], expect_rc=1)
         err = done.stderr.decode()
         if "Edit_th2" not in err or "U+1F600" not in err:
             failures.append("unencodable parameter: message %r" % err)
