@@ -15,6 +15,7 @@
 #include "core/encoding/code_page.h"
 #include "core/operations/low_byte_pattern.h"
 #include "core/run_error.h"
+#include "core/textsvc/char_search.h"
 
 namespace lq {
 namespace {
@@ -293,6 +294,21 @@ bool RegexMatcher::append_replaced(std::string_view text, std::string_view form,
     return walked_text;
   };
 
+  // A pattern matched on bytes in a page whose characters hold low bytes (GB18030's
+  // four-byte characters hold digits) may find them inside a character. Such a match is
+  // passed over and the search goes on at the next character. A match that starts between
+  // characters takes only characters of one byte: every other character holds a byte from
+  // 0x80 up, which the pattern never takes.
+  std::optional<CharStarts> chars;
+  if (impl_->on_bytes && !page_.low_bytes_stand_alone()) chars.emplace(text, page_);
+  auto inside_char = [&](size_t at) {
+    if (at == 0) return false;
+    // After a byte that no character holds but as its last, a character starts.
+    const auto before = static_cast<unsigned char>(text[at - 1]);
+    if (before < 0x30 || (before > 0x39 && before < 0x80)) return false;
+    return !chars->is_start(at);
+  };
+
   auto subject = reinterpret_cast<PCRE2_SPTR>(form.data());
   const size_t len = form.size();
   PCRE2_SIZE* ov = pcre2_get_ovector_pointer(impl_->data);
@@ -319,6 +335,11 @@ bool RegexMatcher::append_replaced(std::string_view text, std::string_view form,
       throw RunError(engine_message(rc));
     }
     const size_t start = ov[0], end = ov[1];
+    if (chars && inside_char(start)) {
+      offset = chars->start_at_or_after(start);
+      options = 0;
+      continue;
+    }
     if (!any) {
       out.reserve(out.size() + lead.size() + text.size() + 16);
       out.append(lead);

@@ -9,7 +9,7 @@
 // own. Matches map back to the original bytes; text between matches is copied unchanged.
 // "\w", "\d" and "\s" keep their ASCII meaning. A pattern that only takes digits, spaces
 // and punctuation (see low_byte_pattern.h) finds the same matches on the text's own bytes,
-// and is matched there.
+// and is matched there (in GB18030 counting only matches that start between characters).
 #pragma once
 
 #include <memory>

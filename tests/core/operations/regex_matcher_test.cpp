@@ -99,23 +99,43 @@ INSTANTIATE_TEST_SUITE_P(Table, WholeText, ::testing::ValuesIn(cases()),
 // A pattern of digits, spaces and punctuation is matched on the text's own bytes; an empty
 // lookahead in front makes the same pattern go by characters. Both must agree on texts
 // full of what could go wrong: pairs whose second byte is a letter or "\\", broken pairs,
-// lone CRs, UTF-8 with stray bytes.
+// lone CRs, UTF-8 with stray bytes, GB18030's four-byte characters (their second and fourth
+// bytes are digits) whole and cut.
 TEST(LowBytePatterns, MatchAsCharactersDo) {
   std::mt19937 rng(11);
-  const std::vector<std::string> pieces = {"1",        "23",       " ",        ",",
-                                           "(",        ")",        ".",        "=",
-                                           "\r\n",     "\n",       "\r",       "a",
-                                           "\xBD\x59", "\xBD\x79", "\xB3\x5C", "\xD6\xD0",
-                                           "\x81",     "\x80",     "\xFF",     "\xE8\xAA\xAC",
-                                           "\xE8\xAA"};
+  const std::vector<std::string> pieces = {"1",
+                                           "23",
+                                           " ",
+                                           ",",
+                                           "(",
+                                           ")",
+                                           ".",
+                                           "=",
+                                           "\r\n",
+                                           "\n",
+                                           "\r",
+                                           "a",
+                                           "\xBD\x59",
+                                           "\xBD\x79",
+                                           "\xB3\x5C",
+                                           "\xD6\xD0",
+                                           "\x81",
+                                           "\x80",
+                                           "\xFF",
+                                           "\xE8\xAA\xAC",
+                                           "\xE8\xAA",
+                                           "\x81\x39\xEE\x39",
+                                           "\x94\x39\xFC\x36",
+                                           "\x81\x30"};
   const char* patterns[] = {"[0-9]+", "\\d+(?:\\.\\d+)?", "[ ,]+", "\\s+", "^\\d", "\\d$",
                             "(1|23){2}", "\\(\\d*\\)", "=", "\\d*", "[!-/]",
                             // Bytes that end Chinese characters: never matched on bytes.
                             "Y", "y", "\\\\"};
-  for (int k = 0; k < 300; ++k) {
+  const CodePage* pages[] = {&utf8_code_page(), &gbk_code_page(), &gb18030_code_page()};
+  for (int k = 0; k < 450; ++k) {
     std::string text;
     for (int n = static_cast<int>(rng() % 30); n > 0; --n) text += pieces[rng() % pieces.size()];
-    const CodePage& page = k % 3 == 0 ? utf8_code_page() : gbk_code_page();
+    const CodePage& page = *pages[k % 3];
     for (const char* pattern : patterns) {
       for (bool caseless : {false, true}) {
         const RegexMatcher bytes(pattern, caseless, page);
@@ -129,6 +149,18 @@ TEST(LowBytePatterns, MatchAsCharactersDo) {
       }
     }
   }
+}
+
+TEST(LowBytePatterns, Gb18030DigitsInsideCharactersStay) {
+  // 㐀 is 81 39 EE 39 and 😀 94 39 FC 36: only the real 3 is a number.
+  const CodePage& page = gb18030_code_page();
+  const std::string text = page.from_utf8("扩展字 㐀㐁 与表情 😀 共 3 个\r\n㐀7😀");
+  const std::string want = page.from_utf8("扩展字 㐀㐁 与表情 😀 共 # 个\r\n㐀#😀");
+  const RegexMatcher m("[0-9]+", false, page);
+  std::string out;
+  EXPECT_TRUE(m.replace_in_lines(text, "#", out));
+  EXPECT_EQ(out, want) << hex(out);
+  EXPECT_EQ(m.replace_all(text, "#"), want);
 }
 
 }  // namespace
