@@ -44,10 +44,10 @@ extern "C" void on_signal(int sig) {
   std::signal(sig, SIG_DFL);
 }
 
-// For the terminal: messages are GBK, file names are the file system's bytes (UTF-8 as a
-// rule). Text that already reads as UTF-8 is shown as it is.
+// For the terminal: messages are in the program's code page, file names are the file
+// system's bytes (UTF-8 as a rule). Text that already reads as UTF-8 is shown as it is.
 std::string for_terminal(std::string_view bytes) {
-  return is_utf8_text(bytes) ? std::string(bytes) : gbk_code_page().to_utf8(bytes);
+  return is_utf8_text(bytes) ? std::string(bytes) : code_page().to_utf8(bytes);
 }
 
 std::string read_bytes(const std::string& path, const std::string& what) {
@@ -275,7 +275,7 @@ int run(Options o) {
     if (!lines.empty() && lines.back().empty()) lines.pop_back();
     rows.emplace();
     for (const std::string& line : lines)
-      rows->push_back(parse_replace_row(o.raw_params ? line : gbk_code_page().from_utf8(line)));
+      rows->push_back(parse_replace_row(o.raw_params ? line : code_page().from_utf8(line)));
   }
 
   std::optional<StdinFile> input;
@@ -333,7 +333,7 @@ int run(Options o) {
   auto message = [&](const MessageId& m) {
     // The catalogue hands texts back with CR LF breaks; a terminal wants LF.
     const std::string text = replace_all(catalogue_text::get_text(catalogue, m), "\r\n", "\n");
-    std::fprintf(stderr, "%s\n", gbk_code_page().to_utf8(text).c_str());
+    std::fprintf(stderr, "%s\n", code_page().to_utf8(text).c_str());
   };
   if (o.diff)
     print_diffs(res, stdout);

@@ -54,7 +54,7 @@ std::string find_match_json(const FindMatch& match, std::string_view path) {
   const CodePage& page = match.page ? *match.page : code_page();
   std::string out = "{\"path\":";
   const bool path_is_text = is_utf8_text(path);
-  put_string(out, path_is_text ? std::string(path) : gbk_code_page().to_utf8(path));
+  put_string(out, path_is_text ? std::string(path) : code_page().to_utf8(path));
   if (!path_is_text) {
     out += ",\"path_base64\":";
     put_string(out, to_base64(path));

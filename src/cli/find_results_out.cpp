@@ -28,11 +28,11 @@ void FindResultsOut::take(std::vector<std::string>& results) {
       write("\n");
     }
   } else {
-    const std::string head = gbk_code_page().from_utf8("文件名=");
+    const std::string head = code_page().from_utf8("文件名=");
     for (std::string& line : results) {
       if (!stdin_path_.empty() && line.starts_with(head + stdin_path_))
         line.replace(head.size(), stdin_path_.size(), "-");
-      std::printf("%s\n", gbk_code_page().to_utf8(line).c_str());
+      std::printf("%s\n", code_page().to_utf8(line).c_str());
     }
   }
   results.clear();

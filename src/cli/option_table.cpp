@@ -4,6 +4,7 @@
 #include <set>
 
 #include "cli/verbs.h"
+#include "core/encoding/text_detect.h"
 #include "core/operations/catalogue.h"
 #include "core/scope/scope_settings.h"
 #include "core/textsvc/str_helpers.h"
@@ -222,7 +223,10 @@ section and an
 section whose keys are control names, and an optional
 .B [file]
 section with the keys
-.BR encoding " (" auto ", " gbk ", " utf\-8 ),
+.B encoding
+(one of the names
+.B \-\-encoding
+takes),
 .BR eol " (" keep ", " crlf ", " lf )
 and
 .BR binary " (1 or 0)).
@@ -230,7 +234,8 @@ Values are text, written in each file's code page like those of
 .BR \-\-set ;
 a quoted value with
 .BI \ex HH
-escapes stands for bytes of GBK.
+escapes stands for bytes of the program's code page (GB18030, which reads GBK
+bytes as GBK).
 Recipes written by earlier versions read as they always did.
 .BR \-\-set ,
 .BR \-\-encoding ,
@@ -248,7 +253,9 @@ section leaves out comes from the settings.)roff",
 节，键为控件名；还可以有一个
 .B [file]
 节，键为
-.BR encoding （ auto 、 gbk 、 utf\-8 ）、
+.B encoding
+（取值同
+.BR \-\-encoding ）、
 .BR eol （ keep 、 crlf 、 lf ）
 和
 .BR binary "（1 或 0））。"
@@ -257,7 +264,7 @@ section leaves out comes from the settings.)roff",
 的值一样按每个文件的字符编码写入；
 带
 .BI \ex HH
-转义的带引号的值表示 GBK 字节。
+转义的带引号的值表示程序自己的字符编码（GB18030，GBK 字节按 GBK 读）的字节。
 以前版本写的配方照旧读取。
 同时给出的
 .BR \-\-set 、
@@ -315,23 +322,37 @@ command: OLD holds wildcards (the same as
      "E",
      2,
      Value::Encoding,
-     "the code page of every file: auto (default: decided per file:\na UTF-8 byte-order mark means "
-     "UTF-8, text that is not valid UTF-8\nis GBK, otherwise the charset detector decides), gbk or "
-     "utf-8",
+     "the code page of every file: auto (default: decided per file:\na byte-order mark means "
+     "UTF-8 or UTF-16, valid UTF-8 is weighed\nfurther, other text is GB18030 or Big5, whichever "
+     "reads as\nordinary text), gb18030, gbk, big5, utf-8, utf-16le or utf-16be",
      R"roff(The code page of every file:
 .B auto
 (the default: decided per file),
+.B gb18030
+(GBK and its four\-byte characters),
 .B gbk
+(GBK alone),
+.B big5
+(with the Hong Kong characters),
+.BR utf\-8 ,
+.B utf\-16le
 or
-.BR utf\-8 ;
+.BR utf\-16be ;
 see
 .BR "CODE PAGES AND LINE ENDS" .)roff",
      R"roff(所有文件的字符编码：
 .B auto
 （默认，\(dq自动\(dq：逐个文件判断）、
+.B gb18030
+（GBK 及其四字节字符）、
 .B gbk
+（只用 GBK）、
+.B big5
+（含香港增补字符）、
+.BR utf\-8 、
+.B utf\-16le
 或
-.BR utf\-8 ；
+.BR utf\-16be ；
 见
 .BR 字符编码与行尾 。)roff"},
     {{"--eol"},
@@ -358,9 +379,10 @@ or
      "also process files with a NUL byte in their first 8 KB (such\nfiles are skipped and listed "
      "otherwise)",
      R"roff(Also process files with a NUL byte in their first 8 KB.
-Without it such files are skipped and named on standard error.)roff",
+Without it such files are skipped and named on standard error; a file read as
+UTF\-16 is text, whose NUL bytes do not count.)roff",
      R"roff(也处理开头 8 KB 内含有 NUL 字节的文件（\(dq处理二进制文件\(dq）。
-不给时这些文件不处理，并在标准错误上列出。)roff"},
+不给时这些文件不处理，并在标准错误上列出；按 UTF\-16 读取的文件是文字，其中的 NUL 字节不算。)roff"},
     {{"--expand-template"},
      "TEMPLATE_FILE PARAMS_FILE",
      3,
@@ -443,13 +465,14 @@ A file whose only change is its line ends says so in a line starting with \(dq#\
      "F",
      5,
      Value::File,
-     "find results as raw GBK lines to F (default: standard output,\nconverted to UTF-8); columns "
-     "count bytes of each file",
-     R"roff(Write the find results as raw lines (GBK, also for UTF\-8 files) to
+     "find results as raw GB18030 lines to F (default: standard\noutput, converted to UTF-8); "
+     "columns count bytes of each file",
+     R"roff(Write the find results as raw lines (GB18030, the program's code page, also
+for files of other code pages) to
 .IR F .
 Without it they go to standard output, converted to UTF\-8.
 Columns count bytes of each file.)roff",
-     R"roff(把查找结果按原始行（GBK，UTF\-8 文件的结果也是）写入该文件；
+     R"roff(把查找结果按原始行（GB18030，程序自己的字符编码，其他编码文件的结果也是）写入该文件；
 不给时结果转换为 UTF\-8 输出到标准输出。
 列号按每个文件的字节计算。)roff"},
     {{"--json"},
@@ -460,7 +483,7 @@ Columns count bytes of each file.)roff",
      "(in UTF-8) and the file's encoding",
      R"roff(Prints the find results as JSON, one object a line per occurrence, with the keys
 .B path
-(a name that is not UTF\-8 is shown decoded as GBK and its bytes added as
+(a name that is not UTF\-8 is shown decoded as GB18030 and its bytes added as
 .BR path_base64 ),
 .B line
 (counted from 1),
@@ -471,11 +494,18 @@ and
 .B text
 (decoded from the file's code page to UTF\-8) and
 .B encoding
-(the file's code page).
+(the file's code page:
+.BR GB18030 ,
+.BR GBK ,
+.BR Big5 ,
+.BR UTF\-8 ,
+.B UTF\-16LE
+or
+.BR UTF\-16BE ).
 Only with the find operation; the run then handles one file at a time.)roff",
      R"roff(以 JSON 输出查找结果，每处匹配一行一个对象，键为
 .B path
-（不是 UTF\-8 的文件名按 GBK 解码显示，并以
+（不是 UTF\-8 的文件名按 GB18030 解码显示，并以
 .B path_base64
 附上原始字节）、
 .B line
@@ -487,7 +517,14 @@ Only with the find operation; the run then handles one file at a time.)roff",
 .B text
 （从文件的编码转为 UTF\-8）以及
 .B encoding
-（文件的编码）。
+（文件的编码：
+.BR GB18030 、
+.BR GBK 、
+.BR Big5 、
+.BR UTF\-8 、
+.B UTF\-16LE
+或
+.BR UTF\-16BE ）。
 只用于查找操作；此时每次只处理一个文件。)roff"},
     {{"-j", "--jobs"},
      "N",
@@ -532,7 +569,8 @@ const char* const kHelpHead =
     "Usage: lexoquill-batch [options] PATH...\n"
     "       lexoquill-batch COMMAND [ARG...] [options] PATH...\n"
     "Runs every file through one scope and one operation and writes it back in place.\n"
-    "Each file keeps its code page (GBK or UTF-8), its line ends and its byte-order mark.\n"
+    "Each file keeps its code page (GB18030, GBK, Big5, UTF-8 or UTF-16), its line ends\n"
+    "and its byte-order mark.\n"
     "\n";
 
 const char* const kHelpFoot =
@@ -745,8 +783,11 @@ _lexoquill_batch() {
             compopt -o nospace
             return
 )sh");
-  arm(names_of(Value::Encoding),
-      "            COMPREPLY=($(compgen -W 'auto gbk utf-8' -- \"$cur\"))\n            return\n");
+  std::string encodings;
+  for (EncodingChoice c : kEncodingChoices)
+    encodings += (encodings.empty() ? "" : " ") + std::string(encoding_choice_name(c));
+  arm(names_of(Value::Encoding), "            COMPREPLY=($(compgen -W '" + encodings +
+                                     "' -- \"$cur\"))\n            return\n");
   arm(names_of(Value::Eol),
       "            COMPREPLY=($(compgen -W 'keep crlf lf' -- \"$cur\"))\n            return\n");
   arm(names_of(Value::File), "            _filedir\n            return\n");

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "cli/verbs.h"
+#include "core/batch/recipe.h"
+#include "core/encoding/text_detect.h"
 
 namespace lq::cli {
 namespace {
@@ -138,7 +140,11 @@ Options parse_args(const std::vector<std::string>& args) {
     } else if (arg == "-w") {
       flag(wildcards);
     } else if (arg == "--encoding") {
-      o.encoding = value();
+      const std::string v = value();
+      EncodingChoice choice;
+      if (!parse_encoding_choice(v, choice))
+        throw UsageError("--encoding takes " + encoding_choice_names() + ", got '" + v + "'");
+      o.encoding = v;
     } else if (arg == "--eol") {
       o.eol = value();
     } else if (arg == "--binary") {

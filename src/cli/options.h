@@ -40,7 +40,7 @@ struct Options {
   std::optional<std::string> recipe;
   std::optional<std::string> save_recipe;
   std::optional<bool> case_sensitive;
-  std::optional<std::string> encoding;  // --encoding as given: auto, gbk, utf-8
+  std::optional<std::string> encoding;  // --encoding as given: auto, gbk, big5, ...
   std::optional<std::string> eol;       // --eol as given: keep, crlf, lf
   bool binary = false;
   bool dry_run = false;

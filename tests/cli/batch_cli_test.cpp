@@ -58,6 +58,8 @@ TEST_F(Cli, BadUsageNamesTheArgument) {
                       {{"--scope"}, "--scope"},
                       {{}, "PATH"},
                       {{"-0", "a.txt"}, "--files-from"},
+                      {{"--encoding", "big-5", "a.txt"},
+                       "auto, gb18030, gbk, big5, utf-8, utf-16le or utf-16be, got 'big-5'"},
                       {{"--json", "a.txt"}, "find (--op 6)"},
                       {{"find", "a", "--json", "--results", "r.txt", "a.txt"}, "--results"},
                       {{"upper", "-", "a.txt"}, "the only PATH"},

@@ -69,7 +69,9 @@ TEST(OptionTable, TheParserKnowsEveryOption) {
       std::vector<std::string> args;
       if (name == "-E" || name == "-w") args = {"replace", "a", "b"};
       args.emplace_back(name);
-      if (!o.arg.empty())
+      if (o.value == Value::Encoding)
+        args.emplace_back("big5");
+      else if (!o.arg.empty())
         args.emplace_back(o.arg.find('=') != std::string_view::npos ? "x=1" : "1");
       if (name == "--expand-template") args.emplace_back("2");
       if (name == "--diff") args.emplace_back("--dry-run");

@@ -40,7 +40,11 @@ def find_json(root, env):
     files = {
         # name (bytes): content bytes, encoding the reader must report
         b"utf8.txt": ("first\n\u4e2d\u6587 key \u00e9 key\n\u8868\u60c5 \U0001F600 key\n".encode(), "UTF-8"),
-        b"gbk.txt": ("\u4e2d\u6587key\r\nnone\r\n\u5173\u952e key".encode("gbk"), "GBK"),
+        b"gbk.txt": ("\u4e2d\u6587key\r\nnone\r\n\u5173\u952e key".encode("gbk"), "GB18030"),
+        b"gb18030.txt": ("\u4e2d\u6587\u3400 key\n\u8868\u60c5\U0001F600key\n".encode("gb18030"), "GB18030"),
+        b"big5.txt": ("\u9019\u662f\u7e41\u9ad4\u4e2d\u6587\u7684\u6a94\u6848 key\r\n"
+                      "\u6211\u5011\u5728\u9019\u88e1\u67e5\u627e\u95dc\u9375\u5b57 key\r\n".encode("big5"), "Big5"),
+        b"utf16.txt": ("\ufeff\u4e2d\u6587 key\r\n\U0001F600 key\r\n".encode("utf-16-le"), "UTF-16LE"),
         b'odd "name"\\\t.txt': (b'key "quoted" \\ back\tand tab\x01\n', None),
         b"\xd6\xd0.txt": (b"a key\n", None),  # a name that is not UTF-8
     }
@@ -53,9 +57,13 @@ def find_json(root, env):
     got = [json.loads(line) for line in r.stdout.decode("utf-8").splitlines()]
     want = []
     for name, (content, enc) in files.items():
-        enc = enc or "GBK"
+        enc = enc or "GB18030"
         shown = name.decode("utf-8") if name != b"\xd6\xd0.txt" else "\u4e2d.txt"
-        codec = "utf-8" if enc == "UTF-8" else "gbk"
+        codec = {"UTF-8": "utf-8", "Big5": "big5", "GB18030": "gb18030"}.get(enc)
+        if enc == "UTF-16LE":
+            # Held, searched and reported as UTF-8; the byte-order mark is no part of a line.
+            content = content.decode("utf-16").encode()
+            codec = "utf-8"
         for k, line in enumerate(content.replace(b"\r\n", b"\n").split(b"\n")):
             at = line.find(b"key")
             while at >= 0:
@@ -67,6 +75,13 @@ def find_json(root, env):
     check(got == want, "find --json objects:\n got %r\nwant %r" % (got, want))
     raw = [json.loads(line) for line in r.stdout.decode().splitlines()]
     check(any(o.get("path_base64") == "1tAudHh0" for o in raw), "a non-UTF-8 path keeps its bytes")
+    # A forced choice reads UTF-16 without a byte-order mark.
+    with open(os.path.join(root, "be.txt"), "wb") as f:
+        f.write("\u4e2d key\n".encode("utf-16-be"))
+    r = run(["find", "key", "--json", "-q", "--encoding", "utf-16be", "be.txt"], root, env)
+    got = [json.loads(line) for line in r.stdout.decode("utf-8").splitlines()]
+    check(got == [{"path": "be.txt", "line": 1, "column": 5, "match": "key", "text": "\u4e2d key",
+                   "encoding": "UTF-16BE"}], "--encoding utf-16be: %r %r" % (got, r.stderr))
     # The stored text form stays as it was.
     r = run(["find", "key", "-q", "utf8.txt"], root, env)
     check(r.stdout.decode().splitlines()[0] == "文件名=utf8.txt;行=1;列=8;查找内容=key;内容=中文 key é key",

@@ -1,6 +1,7 @@
 #include "core/batch/recipe.h"
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "core/encoding/code_page.h"
@@ -112,12 +113,24 @@ void set_control(Recipe& recipe, std::string_view name, std::string value, Value
     recipe.values.set(n, std::move(value));
 }
 
+std::string encoding_choice_names() {
+  std::string names;
+  const size_t n = std::size(kEncodingChoices);
+  for (size_t k = 0; k < n; ++k)
+    names += std::string(k == 0       ? ""
+                         : k + 1 == n ? " or "
+                                      : ", ") +
+             encoding_choice_name(kEncodingChoices[k]);
+  return names;
+}
+
 void set_file_option(Recipe& recipe, std::string_view key, std::string_view value) {
   const std::string k = lower_ascii(key);
   if (k == "encoding") {
     EncodingChoice c;
     if (!parse_encoding_choice(value, c))
-      throw RecipeError("encoding takes auto, gbk or utf-8, got '" + std::string(value) + "'");
+      throw RecipeError("encoding takes " + encoding_choice_names() + ", got '" +
+                        std::string(value) + "'");
     recipe.encoding = c;
   } else if (k == "eol") {
     EolPolicy p;

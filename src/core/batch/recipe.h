@@ -8,7 +8,7 @@
 //   op=TControlForm_th
 //   Edit_th1=旧
 //   [file]
-//   encoding=auto
+//   encoding=auto       (or gb18030, gbk, big5, utf-8, utf-16le, utf-16be)
 //   eol=keep
 //   binary=0
 //
@@ -62,6 +62,10 @@ void set_control(Recipe& recipe, std::string_view name, std::string value,
 
 // Sets a [file] key: encoding, eol or binary. Throws RecipeError.
 void set_file_option(Recipe& recipe, std::string_view key, std::string_view value);
+
+// Every encoding choice by name, "auto, gb18030, ... or utf-16be": what messages about a
+// bad value list.
+std::string encoding_choice_names();
 
 // Reads a recipe file into `recipe` (on top of what it holds). Throws RecipeError with the
 // file name and line for anything it does not understand.

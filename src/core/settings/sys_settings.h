@@ -35,7 +35,7 @@ inline constexpr const char* kJournal = "journal";
 inline constexpr const char* kJournalRuns = "runs";
 inline constexpr const char* kJournalMb = "max_mb";
 inline constexpr const char* kFile = "file";
-inline constexpr const char* kEncoding = "encoding";  // auto, gbk, utf-8
+inline constexpr const char* kEncoding = "encoding";  // encoding_choice_name()
 inline constexpr const char* kEol = "eol";            // keep, crlf, lf
 inline constexpr const char* kBinary = "binary";
 }  // namespace sys_keys

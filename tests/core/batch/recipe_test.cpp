@@ -78,6 +78,31 @@ TEST_F(RecipeFile, FileSectionRefusesWhatItDoesNotKnow) {
   for (const char* bad : {"[file]\nencoding=latin1\n", "[file]\neol=cr\n", "[file]\nbinary=yes\n",
                           "[file]\ncolour=red\n"})
     EXPECT_THROW(load(bad), RecipeError) << bad;
+  // The message for a bad code page lists every one there is.
+  try {
+    load("[file]\nencoding=big-5\n");
+    ADD_FAILURE();
+  } catch (const RecipeError& e) {
+    EXPECT_NE(std::string(e.what()).find(
+                  "auto, gb18030, gbk, big5, utf-8, utf-16le or utf-16be, got 'big-5'"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
+// Every code page choice is written by its name and read back, in any letter case.
+TEST_F(RecipeFile, EveryEncodingChoiceRoundTrips) {
+  for (EncodingChoice c : kEncodingChoices) {
+    Recipe r;
+    r.encoding = c;
+    const std::string text = recipe_text(r);
+    EXPECT_NE(text.find(std::string("encoding=") + encoding_choice_name(c) + "\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(load(text).encoding, c) << text;
+  }
+  EXPECT_EQ(load("[file]\nencoding=UTF-16LE\n").encoding, EncodingChoice::Utf16Le);
+  EXPECT_EQ(load("[file]\nencoding=Big5\n").encoding, EncodingChoice::Big5);
 }
 
 }  // namespace

@@ -46,6 +46,36 @@ TEST(SysSettings, ReadsTheFile) {
   EXPECT_EQ(s.form_font, (FontSpec{kDefaultFontName, 12, 0}));
 }
 
+// Every code page choice is stored by its name and read back; values stored by earlier
+// versions keep their meaning, and one this version does not know keeps the default.
+TEST(SysSettings, EncodingChoiceStoredByName) {
+  for (EncodingChoice c : kEncodingChoices) {
+    IniFile ini;
+    SysSettings s;
+    s.encoding = c;
+    write_sys_settings(ini, s);
+    EXPECT_EQ(ini.read_string(sys_keys::kFile, sys_keys::kEncoding, ""), encoding_choice_name(c));
+    EXPECT_EQ(read_sys_settings(ini).encoding, c) << encoding_choice_name(c);
+  }
+  const struct {
+    const char* stored;
+    EncodingChoice read;
+  } rows[] = {{"auto", EncodingChoice::Auto},
+              {"gbk", EncodingChoice::Gbk},
+              {"utf-8", EncodingChoice::Utf8},
+              {"GB18030", EncodingChoice::Gb18030},
+              {"Big5", EncodingChoice::Big5},
+              {"utf-16le", EncodingChoice::Utf16Le},
+              {"UTF-16BE", EncodingChoice::Utf16Be},
+              {"latin1", EncodingChoice::Auto},
+              {"", EncodingChoice::Auto}};
+  for (const auto& row : rows) {
+    const IniFile ini =
+        IniFile::from_text(std::string("[file]\r\nencoding=") + row.stored + "\r\n");
+    EXPECT_EQ(read_sys_settings(ini).encoding, row.read) << row.stored;
+  }
+}
+
 using SysSettingsFiles = test::TempDirTest;
 
 TEST_F(SysSettingsFiles, WriteStoresSignedColourAndRoundTrips) {
