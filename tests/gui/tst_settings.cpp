@@ -150,6 +150,13 @@ class TestSettings : public QObject {
       d->CheckBox_rm1()->setChecked(false);
       d->CheckBox_falternation_paint1()->setChecked(true);
       d->set_color(0x00336699);
+      // Listed in the order of the choices: the item's index is what is stored.
+      QStringList items;
+      for (int k = 0; k < d->ComboBox_encoding1()->count(); ++k)
+        items << d->ComboBox_encoding1()->itemText(k);
+      QCOMPARE(items,
+               QStringList({"自动", "GB18030", "GBK", "Big5", "UTF-8", "UTF-16LE", "UTF-16BE"}));
+      QCOMPARE(items.size(), static_cast<int>(std::size(kEncodingChoices)));
       d->ComboBox_encoding1()->setCurrentText("UTF-8");
       d->ComboBox_eol1()->setCurrentText("LF");
       d->accept();

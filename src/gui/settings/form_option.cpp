@@ -172,10 +172,12 @@ QWidget* Tform_option::build_common_page() {
   auto* files = new QFormLayout;
   encoding_ = new QComboBox(page);
   encoding_->setObjectName("ComboBox_encoding1");
-  encoding_->addItems({"自动", "GBK", "UTF-8"});
+  // In the order of kEncodingChoices: the item's index is the choice.
+  encoding_->addItems({"自动", "GB18030", "GBK", "Big5", "UTF-8", "UTF-16LE", "UTF-16BE"});
   encoding_->setToolTip(
-      "自动: 带 UTF-8 标记 (BOM) 的文件按 UTF-8, 不是有效 UTF-8 的按 GBK,\n"
-      "其余由字符集检测决定; 也可以指定所有文件都按 GBK 或 UTF-8 处理");
+      "自动: 带字节顺序标记 (BOM) 的文件按 UTF-8 或 UTF-16, 有效的 UTF-8 进一步判断,\n"
+      "其余按 GB18030 或 Big5, 看哪种读法更像常用文字; 不带标记的 UTF-16 只在指定时读取.\n"
+      "GB18030 读 GBK 文件与 GBK 完全相同; 也可以指定所有文件都按某一种编码处理");
   files->addRow("字符编码(&E):", encoding_);
   eol_ = new QComboBox(page);
   eol_->setObjectName("ComboBox_eol1");
