@@ -146,7 +146,7 @@ std::string PhraseConverter::convert(std::string_view text, const CodePage& page
   out.reserve(text.size() + text.size() / 4);
   const unsigned char* p = bytes_of(text);
   try {
-    if (&page == &utf8_code_page()) {
+    if (page.holds_utf8()) {
       auto char_len = [&](size_t i) -> size_t {
         if (p[i] == 0) return 0;
         if (p[i] < 0x80) return 1;

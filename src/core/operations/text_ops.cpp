@@ -64,25 +64,27 @@ std::unique_ptr<Operation> make_delete_text() {
                              [](const Operation&, std::string& s) { s.clear(); });
 }
 
-// Only the full-width blank (0xA1 0xA1) and a 0xA1 byte standing alone become blanks. The
-// byte also starts the full-width punctuation characters and ends many ideographs (啊 is
-// 0xB0 0xA1); those characters are left whole. In UTF-8 the full-width blank is U+3000
-// (E3 80 80); it becomes two blanks, as it does in GBK.
+// Only the full-width blank (GBK and GB18030 0xA1 0xA1, Big5 0xA1 0x40) and a 0xA1 byte
+// standing alone become blanks. The byte also starts the full-width punctuation characters
+// and ends many ideographs (啊 is 0xB0 0xA1); those characters are left whole. In UTF-8 (and
+// UTF-16, held as UTF-8) the full-width blank is U+3000 (E3 80 80); it becomes two blanks,
+// as it does in GBK.
 std::unique_ptr<Operation> make_web_text() {
   return make_line_operation("TControlForm_delwebtext", [](const Operation& op, std::string& s) {
     const CodePage& cp = op.text_page();
-    if (&cp == &utf8_code_page()) {
+    if (cp.holds_utf8()) {
       for (size_t at = s.find("\xE3\x80\x80"); at != std::string::npos;
            at = s.find("\xE3\x80\x80", at))
         s.replace(at, 3, "  ");
       return;
     }
     constexpr char kA1 = static_cast<char>(0xA1);
+    const char trail = is_gb_page(cp) ? kA1 : '\x40';
     for (size_t i = s.find(kA1, 0) == std::string::npos ? s.size() : 0; i < s.size();) {
       size_t len = cp.char_len_at(s, i);
       if (len == 1 && s[i] == kA1) {
         s[i] = ' ';
-      } else if (len == 2 && s[i] == kA1 && s[i + 1] == kA1) {
+      } else if (len == 2 && s[i] == kA1 && s[i + 1] == trail) {
         s[i] = s[i + 1] = ' ';
       }
       i += len;

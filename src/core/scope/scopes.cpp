@@ -41,6 +41,7 @@ std::string select_head(const std::string& line, size_t end, const ScopeRun& run
 }  // namespace
 
 const CodePage& ScopeRun::page() const {
+  if (document_page) return *document_page;
   return context.page ? *context.page : code_page();
 }
 
@@ -203,6 +204,8 @@ void line_range_scope(LineList& lines, ScopeRun& run) {
 
 void run_scope(LineList& lines, ScopeRun& run) {
   using namespace scope_mode;
+  run.document_page = nullptr;
+  run.document_page = &run.page();
   const int mode = run.settings.mode();
   switch (mode) {
     case kMarkerLines:

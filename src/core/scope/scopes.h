@@ -28,6 +28,10 @@ struct ScopeRun {
   std::string C(std::string text) const { return chain.run_line_steps(std::move(text)); }
   // The code page of the document: every search and cut keeps its characters whole.
   const CodePage& page() const;
+  // The page the document was read in, kept by run_scope: an operation that converts the
+  // pieces it is given into another page ([7], [8]) changes the context's page, and the
+  // lines not yet cut are still in this one.
+  const CodePage* document_page = nullptr;
 };
 
 // Per-line modes. Each returns the new line; a mode that selects nothing returns the line
