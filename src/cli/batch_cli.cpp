@@ -124,7 +124,14 @@ void print_summary(const RunResult& res, bool quiet) {
     std::fprintf(stderr, "%s: skipped %s: %s\n", kProgramName, for_terminal(s.entry).c_str(),
                  s.reason == SkipReason::Binary
                      ? "binary file (a NUL byte in its first 8 KB; --binary processes it)"
+                 : s.reason == SkipReason::OddUtf16
+                     ? "UTF-16 of an odd number of bytes, which cannot be read"
                      : "the operation does not apply to its code page");
+  for (const auto& u : res.unreadable)
+    std::fprintf(stderr,
+                 "%s: %s: not readable as any known code page, read as %s (bytes that are no "
+                 "character kept as they are)\n",
+                 kProgramName, for_terminal(u.entry).c_str(), u.page.c_str());
   if (res.unconverted_chars > 0)
     std::fprintf(
         stderr,

@@ -18,6 +18,7 @@
 #include "core/batch/content_hash.h"
 #include "core/batch/write_back.h"
 #include "core/encoding/code_page.h"
+#include "core/encoding/file_text.h"
 #include "core/encoding/text_detect.h"
 #include "core/run_error.h"
 #include "core/scope/scopes.h"
@@ -61,10 +62,11 @@ void give_env(const OperationChain& chain, const OperationEnv& env) {
 // A processed entry ready to be put in place.
 struct Prepared {
   PendingWrite write;
-  std::string new_hash;               // with a journal: the digest of the new content
-  std::string old_hash;               // and of the file as read, when known
-  std::string bytes;                  // with keep_output: the new content
-  std::optional<SkipReason> skipped;  // the entry was left alone
+  std::string new_hash;                  // with a journal: the digest of the new content
+  std::string old_hash;                  // and of the file as read, when known
+  std::string bytes;                     // with keep_output: the new content
+  std::optional<SkipReason> skipped;     // the entry was left alone
+  const CodePage* unreadable = nullptr;  // no page reads the file whole: the one it was read in
 };
 
 // The run's message when a parameter cannot be written in a file's code page.
@@ -111,6 +113,11 @@ struct Processor {
   bool whole_file = false;
   // The file's bytes as read (not with whole_file): what the new content is compared with.
   std::string original{};
+  // The code page the file was read in, and its text when that page holds it in another
+  // form than the bytes (UTF-16, held as UTF-8).
+  const CodePage* file_page = nullptr;
+  std::string held{};
+  const CodePage* unreadable_in = nullptr;  // no page reads the file whole: the one it was read in
   // The operation changed the file's text at once (edit_text_lines): the new text is in
   // `converted`, or, when nothing changed, the file stays as it is.
   std::string converted{};
@@ -140,22 +147,37 @@ struct Processor {
     whole_file = false;
     edited = unchanged = false;
     converted.clear();
+    file_page = unreadable_in = nullptr;
+    held.clear();
     struct stat st;
     exists = ::stat(entry.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     if (exists) {
       read_as = stamp_of(st);
       if (eol == EolPolicy::Keep && convert_whole_file(entry)) return;
       original = read_file_bytes_or_throw(entry);
-      const std::string& bytes = original;
-      // A NUL byte near the start marks a file that is not text.
-      if (!binary && std::memchr(bytes.data(), 0, std::min<size_t>(bytes.size(), 8192))) {
+      const DetectedText detected = detect_code_page(original, encoding);
+      const bool wide = transcodes_file(*detected.page);
+      // A NUL byte near the start marks a file that is not text, unless it is UTF-16's.
+      if (!wide && !binary &&
+          std::memchr(original.data(), 0, std::min<size_t>(original.size(), 8192))) {
         skipped = SkipReason::Binary;
         return;
       }
-      const DetectedText detected = detect_code_page(bytes, encoding);
+      std::string_view text = original;
+      if (wide) {
+        if (!decode_file_text(*detected.page, original, held)) {
+          skipped = SkipReason::OddUtf16;
+          return;
+        }
+        text = held;
+      }
+      file_page = detected.page;
+      if (!detected.readable) unreadable_in = detected.page;
       layout.bom = detected.bom_len > 0;
       use_page(entry, *detected.page);
-      const std::string_view body = std::string_view(bytes).substr(detected.bom_len);
+      // Held as UTF-8, a UTF-16 file's mark is UTF-8's.
+      const std::string_view body =
+          text.substr(wide && layout.bom ? kUtf8Bom.size() : detected.bom_len);
       if (std::optional<std::string> key = candidate_key())
         return read_candidate_lines(entry, body, *key);
       if (IControlTF* editor = text_editor()) return edit_text(entry, body, *editor);
@@ -170,6 +192,7 @@ struct Processor {
       doc.clear();
       if (is_clipboard(entry))
         if (auto text = host.clipboard_text()) doc = split_text(*text);
+      file_page = &code_page();
       use_page(entry, code_page());
     }
     chain.run_document_steps(doc, entry);
@@ -257,7 +280,7 @@ struct Processor {
     context.file_name = entry;
     edited = true;
     // The mark goes first, so that the new text is never moved to make room for it.
-    if (layout.bom && context.page == &utf8_code_page()) converted = kUtf8Bom;
+    if (layout.bom && context.page->holds_utf8()) converted = kUtf8Bom;
     unchanged = !editor.edit_text_lines(text, converted);
     if (context.not_applicable) skipped = SkipReason::NotApplicable;
   }
@@ -278,23 +301,27 @@ struct Processor {
     size_t have = file.read(buf.get(), kHead);
     const bool at_end = have < kHead;
     std::string_view piece(buf.get(), have);
+    if (!at_end && !detection_settled_by(piece)) return false;
+    const DetectedText detected = detect_code_page(piece, encoding);
+    // UTF-16 is converted from the text it is held as, by the usual path.
+    if (transcodes_file(*detected.page)) return false;
     if (!binary && std::memchr(piece.data(), 0, std::min<size_t>(piece.size(), 8192))) {
       skipped = SkipReason::Binary;
       return true;
     }
-    if (!at_end && !detection_settled_by(piece)) return false;
-    const DetectedText detected = detect_code_page(piece, encoding);
     use_page(entry, *detected.page);
     std::unique_ptr<WholeFileConversion> conversion;
     for (IControlTF* op : chain.members())
       if ((conversion = op->whole_file_conversion())) break;
     if (!conversion) return false;
     layout.bom = detected.bom_len > 0;
+    file_page = detected.page;
+    if (!detected.readable) unreadable_in = detected.page;
     context.page = &conversion->result_page();
     context.file_name = entry;
     whole_file = true;
-    // A document converted out of UTF-8 leaves its byte-order mark behind.
-    const bool bom = layout.bom && context.page == &utf8_code_page();
+    // A document converted to another code page leaves its byte-order mark behind.
+    const bool bom = layout.bom && context.page == file_page && context.page->holds_utf8();
     streamed = begin_write_back(entry, dry_run, read_as);
     streamed_bytes.clear();
     Digest old_digest(kJournalDigest), new_digest(kJournalDigest);
@@ -351,6 +378,7 @@ struct Processor {
   Prepared prepare(const std::string& entry) {
     Prepared p;
     p.skipped = skipped;
+    p.unreadable = unreadable_in;
     if (!exists || skipped) return p;
     if (whole_file) {
       p.write = std::move(streamed);
@@ -361,20 +389,28 @@ struct Processor {
       }
       return p;
     }
-    // A document converted out of UTF-8 leaves its byte-order mark behind.
-    if (context.page != &utf8_code_page()) layout.bom = false;
+    // The byte-order mark stays with text held as UTF-8 in the page it was read in: a
+    // document converted to another page leaves it behind (UTF-16 to UTF-8 as well).
+    if (context.page != file_page || !context.page->holds_utf8()) layout.bom = false;
     std::string bytes;
     std::optional<std::string_view> as_read;
-    if (edited && !unchanged) {
-      bytes = std::move(converted);
-      converted = {};
-      as_read = original;
-    } else if (unchanged || only_read()) {
+    if (unchanged || (!edited && only_read())) {
       // Nothing changed the text: the file stays exactly as it is, line ends included.
       bytes = std::move(original);
       as_read = bytes;
     } else {
-      bytes = join_lines(doc, layout, eol);
+      if (edited) {
+        bytes = std::move(converted);
+        converted = {};
+      } else {
+        bytes = join_lines(doc, layout, eol);
+      }
+      // Text held in another form than its file's goes back to the file's bytes.
+      if (transcodes_file(*context.page)) {
+        std::string file;
+        encode_file_text(*context.page, bytes, file);
+        bytes = std::move(file);
+      }
       as_read = original;
     }
     p.write = prepare_write_back(entry, bytes, dry_run, read_as, as_read);
@@ -389,6 +425,7 @@ struct Processor {
     }
     // A large file's bytes are not kept for the next entry.
     if (original.capacity() > (16u << 20)) original = {};
+    if (held.capacity() > (16u << 20)) held = {};
     return p;
   }
 
@@ -510,6 +547,7 @@ struct Run {
 
   // Puts a processed entry in place, the journal first; answers whether it changed.
   bool put_in_place(const std::string& entry, Prepared& p) {
+    note_unreadable(entry, p);
     if (p.skipped) {
       res.skipped.push_back({entry, *p.skipped});
       return false;
@@ -521,6 +559,10 @@ struct Run {
     res.changed.push_back(entry);
     if (req.keep_output) res.outputs.push_back(std::move(p.bytes));
     return true;
+  }
+
+  void note_unreadable(const std::string& entry, const Prepared& p) {
+    if (p.unreadable) res.unreadable.push_back({entry, p.unreadable->name()});
   }
 
   // An entry processed by `proc` goes to its file or to the clipboard.
@@ -616,6 +658,7 @@ struct Run {
   bool put_waiting(size_t i, Prepared& p) {
     const std::string& entry = req.files[i];
     if (p.skipped || !p.write.changed()) return put_in_place(entry, p);
+    note_unreadable(entry, p);
     const FileStamp st = p.write.target_stamp();
     if (journaling()) req.journal->stage_replace(p.write.target(), p.new_hash, p.old_hash);
     const size_t at = res.changed.size();

@@ -68,9 +68,9 @@ struct RunRequest {
   bool binary = false;
 };
 
-// Why an entry was left alone: it holds NUL bytes (a binary file), or the operation does
-// not apply to its code page.
-enum class SkipReason { Binary, NotApplicable };
+// Why an entry was left alone: it holds NUL bytes (a binary file), the operation does
+// not apply to its code page, or it is UTF-16 of an odd number of bytes (no UTF-16 text).
+enum class SkipReason { Binary, NotApplicable, OddUtf16 };
 
 enum class RunStatus {
   Done,      // every entry processed; show the find results or kMsgDone
@@ -102,6 +102,13 @@ struct RunResult {
     SkipReason reason;
   };
   std::vector<Skipped> skipped;
+  // Entries that no code page reads whole ("自动" found none), in list order: processed in
+  // `page`, the one that fits best, every byte that is no character kept as it is.
+  struct Unreadable {
+    std::string entry;
+    std::string page;  // the code page's name
+  };
+  std::vector<Unreadable> unreadable;
   // Characters a conversion left in their own form because their converted form does not
   // exist in their file's code page, over all entries (see RunContext).
   std::int64_t unconverted_chars = 0;

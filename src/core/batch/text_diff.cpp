@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "core/encoding/code_page.h"
+#include "core/encoding/file_text.h"
 #include "core/encoding/text_detect.h"
 
 namespace lq {
@@ -124,9 +125,37 @@ void diff_ids(const std::vector<int>& a, const std::vector<int>& b, std::vector<
   }
 }
 
+// The code page of a version held in another form than its bytes (UTF-16, known by its
+// byte-order mark); null for any other.
+const CodePage* held_page(std::string_view text) {
+  const CodePage* page = detect_code_page(text.substr(0, 4), EncodingChoice::Auto).page;
+  return transcodes_file(*page) ? page : nullptr;
+}
+
+TextDiff diff_lines(std::string_view before, std::string_view after, int context);
+
 }  // namespace
 
 TextDiff diff_text(std::string_view before, std::string_view after, int context) {
+  const CodePage* held_before = held_page(before);
+  const CodePage* held_after = held_page(after);
+  if (held_before || held_after) {
+    // Lines of UTF-16 are found in its UTF-8 text: its bytes hold a NUL beside every LF.
+    auto held = std::make_shared<std::pair<std::string, std::string>>();
+    if (!held_before || !decode_file_text(*held_before, before, held->first))
+      held->first.assign(before);
+    if (!held_after || !decode_file_text(*held_after, after, held->second))
+      held->second.assign(after);
+    TextDiff diff = diff_lines(held->first, held->second, context);
+    diff.held = std::move(held);
+    return diff;
+  }
+  return diff_lines(before, after, context);
+}
+
+namespace {
+
+TextDiff diff_lines(std::string_view before, std::string_view after, int context) {
   TextDiff diff;
   const std::vector<std::string_view> a = split_lines(before), b = split_lines(after);
   // Common head and tail first: most edits of a batch touch few lines of a long file.
@@ -213,6 +242,8 @@ TextDiff diff_text(std::string_view before, std::string_view after, int context)
   return diff;
 }
 
+}  // namespace
+
 std::string unified_diff(const TextDiff& diff, std::string_view old_label,
                          std::string_view new_label,
                          const std::function<std::string(std::string_view)>& show) {
@@ -242,7 +273,7 @@ std::function<std::string(std::string_view)> diff_line_decoder(std::string_view 
     if (a == b) return a->to_utf8(line);
     const CodePage& u8 = utf8_code_page();
     std::string out, missing;
-    return u8.from_utf8_exact(line, out, missing) ? out : (a == &u8 ? b : a)->to_utf8(line);
+    return u8.from_utf8_exact(line, out, missing) ? out : (a->holds_utf8() ? b : a)->to_utf8(line);
   };
 }
 

@@ -1,9 +1,11 @@
 // Line differences between two versions of a text, as a preview shows them: lines split
 // at LF, a CR before the LF not part of the line (so a file whose only change is its line
-// ends shows no changed line, and says so).
+// ends shows no changed line, and says so). A version in UTF-16 (known by its byte-order
+// mark) is compared as the UTF-8 text it is held as.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,9 +24,12 @@ struct DiffHunk {
 };
 
 struct TextDiff {
-  std::vector<DiffHunk> hunks;  // views into the two texts given
+  std::vector<DiffHunk> hunks;  // views into the two texts given, or into `held`
   int changed_lines = 0;        // per run of changes, the larger of removed and added lines
   bool line_ends_only = false;  // the texts differ, but only in their line ends
+  // The texts compared when a version had to be decoded first (UTF-16): shared, so that the
+  // views stay valid however the diff is moved or copied.
+  std::shared_ptr<const std::pair<std::string, std::string>> held;
 };
 
 // The difference with `context` unchanged lines around each change. Lines found once on
@@ -41,7 +46,7 @@ std::string unified_diff(const TextDiff& diff, std::string_view old_label,
 
 // How the lines of one file's diff are shown as UTF-8: decoded in the code page detected
 // for the text before and after (a line of a file converted between code pages in the one
-// it reads as).
+// it reads as; a line of UTF-16 is already UTF-8).
 std::function<std::string(std::string_view)> diff_line_decoder(std::string_view before,
                                                                std::string_view after);
 

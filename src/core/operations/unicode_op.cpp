@@ -1,6 +1,7 @@
-// [26] Converts the whole document between UTF-8 and GBK. A file already in the target
-// form is left as it is: converting it again would garble it (附录 would become 闄勫綍).
-// After the conversion the document is in its new code page.
+// [26] Converts the whole document to UTF-8 or to GBK from whatever code page it is in
+// (GBK, GB18030, Big5, UTF-8, UTF-16). A file already in the target page is left as it is:
+// converting it again would garble it (附录 would become 闄勫綍). After the conversion the
+// document is in its new code page; UTF-16 becomes UTF-8 without its byte-order mark.
 //
 // Bytes that do not decode are kept as they are instead of being dropped or replaced:
 // converting a document that is not in the expected encoding (for example one converted
@@ -13,6 +14,7 @@
 #include <optional>
 
 #include "core/encoding/code_page.h"
+#include "core/encoding/file_text.h"
 #include "core/operations/document_operations.h"
 #include "core/operations/panel_operation.h"
 #include "core/run/run_context.h"
@@ -104,20 +106,6 @@ void append_utf8_as_code_page(Converter& conv, std::string_view text, std::strin
   }
 }
 
-// The code page to UTF-8, appended to out; bytes that do not decode are copied unchanged.
-// Unless `last`, a character cut by the end of text is left: answers how many bytes were
-// taken.
-size_t append_code_page_as_utf8(Converter& conv, std::string_view text, std::string& out,
-                                bool last = true) {
-  return conv.convert(
-      text, out,
-      [&out](std::string_view rest) {
-        out += rest[0];
-        return size_t{1};
-      },
-      last);
-}
-
 // Where a UTF-8 sequence cut by the end of `text` starts (text.size() when none is): the
 // bytes from there may be completed by what follows.
 size_t utf8_cut(std::string_view text) {
@@ -132,25 +120,41 @@ size_t utf8_cut(std::string_view text) {
   return text.size();
 }
 
-// A whole file converted piece by piece, as the document conversion below would convert it
-// line by line: both code pages write CR and LF as those bytes, and no character spans
-// them.
-class StreamingConversion final : public WholeFileConversion {
+// Text of a code page as UTF-8 or as GBK, a piece at a time: what the conversion of the
+// whole document and of a whole file streamed both use. CR and LF stay those bytes in every
+// page, and no character spans them, so lines keep their places.
+class PageConversion final : public WholeFileConversion {
  public:
-  explicit StreamingConversion(bool to_gbk) : to_gbk_(to_gbk) {
-    if (to_gbk) conv_.emplace(gbk_code_page().name(), "UTF-8");
+  PageConversion(const CodePage& from, bool to_gbk) : from_(from), to_gbk_(to_gbk) {
+    if (to_gbk && !is_gb_page(from)) conv_.emplace(gbk_code_page().name(), "UTF-8");
   }
 
+  bool ok() const { return !conv_ || conv_->ok(); }
+
   size_t convert(std::string_view bytes, bool last, std::string& out) override {
-    // GBK is read by table: the same characters as the converter's, several times faster.
-    if (!to_gbk_) return append_gbk_as_utf8_keeping(bytes, last, out);
+    if (!to_gbk_) {
+      // UTF-16 is held as UTF-8 already; every other page is read by its own tables.
+      if (from_.holds_utf8()) {
+        out.append(bytes);
+        return bytes.size();
+      }
+      return from_.append_utf8_keeping(bytes, last, out);
+    }
+    if (is_gb_page(from_)) return gb18030_as_gbk(bytes, last, out);
     if (!conv_->ok()) {
       out.append(bytes);
       return bytes.size();
     }
-    const size_t cut = last ? bytes.size() : utf8_cut(bytes);
-    append_utf8_as_code_page(*conv_, bytes.substr(0, cut), out);
-    return cut;
+    if (from_.holds_utf8()) {
+      const size_t cut = last ? bytes.size() : utf8_cut(bytes);
+      append_utf8_as_code_page(*conv_, bytes.substr(0, cut), out);
+      return cut;
+    }
+    // Big5 goes through UTF-8, its bytes that are no character kept on the way.
+    std::string utf8;
+    const size_t taken = from_.append_utf8_keeping(bytes, last, utf8);
+    append_utf8_as_code_page(*conv_, utf8, out);
+    return taken;
   }
 
   const CodePage& result_page() const override {
@@ -158,8 +162,37 @@ class StreamingConversion final : public WholeFileConversion {
   }
 
  private:
+  // GB18030 as GBK: the very same bytes, but for the four-byte characters, which GBK lacks
+  // and which become "?" as any character GBK lacks does. So a file whose characters are
+  // all GBK's stays exactly as it is.
+  static size_t gb18030_as_gbk(std::string_view bytes, bool last, std::string& out) {
+    const CodePage& page = gb18030_code_page();
+    constexpr size_t kLongest = 4;
+    // Unless last, the bytes that might start a character going on in the next piece.
+    const size_t stop = last                       ? bytes.size()
+                        : bytes.size() >= kLongest ? bytes.size() - (kLongest - 1)
+                                                   : 0;
+    size_t i = 0, kept = 0;
+    while (i < stop) {
+      if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+        ++i;
+        continue;
+      }
+      const size_t n = page.char_len_at(bytes, i);
+      if (n == kLongest) {
+        out.append(bytes.substr(kept, i - kept));
+        out += '?';
+        kept = i + n;
+      }
+      i += n;
+    }
+    out.append(bytes.substr(kept, i - kept));
+    return i;
+  }
+
+  const CodePage& from_;
   bool to_gbk_;
-  std::optional<Converter> conv_;  // to GBK
+  std::optional<Converter> conv_;  // UTF-8 to GBK
 };
 
 class UnicodeConversion final : public PanelOperation {
@@ -169,19 +202,15 @@ class UnicodeConversion final : public PanelOperation {
   void document_step(LineList& lines, const std::string&) override {
     const std::optional<bool> to_gbk = direction();
     if (!to_gbk) return;
-    Converter conv(*to_gbk ? gbk_code_page().name() : "UTF-8",
-                   *to_gbk ? "UTF-8" : gbk_code_page().name());
+    PageConversion conv(text_page(), *to_gbk);
     if (!conv.ok()) return;
-    // Lines joined by LF, which both code pages write as that one byte, so that every line
+    // Lines joined by LF, which every code page writes as that one byte, so that every line
     // keeps its place (and its line end when written back).
     std::string text;
     for (const std::string& l : lines) text.append(l).push_back('\n');
     std::string converted;
     converted.reserve(*to_gbk ? text.size() : text.size() + text.size() / 2);
-    if (*to_gbk)
-      append_utf8_as_code_page(conv, text, converted);
-    else
-      append_code_page_as_utf8(conv, text, converted);
+    conv.convert(text, true, converted);
     lines.clear();
     size_t start = 0;
     for (size_t lf = converted.find('\n'); lf != std::string::npos;
@@ -189,7 +218,7 @@ class UnicodeConversion final : public PanelOperation {
       lines.emplace_back(converted, start, lf - start);
       start = lf + 1;
     }
-    if (env().context) env().context->page = *to_gbk ? &gbk_code_page() : &utf8_code_page();
+    if (env().context) env().context->page = &conv.result_page();
   }
 
   bool converts_whole_files() const override {
@@ -199,20 +228,24 @@ class UnicodeConversion final : public PanelOperation {
 
   std::unique_ptr<WholeFileConversion> whole_file_conversion() override {
     const std::optional<bool> to_gbk = direction();
-    if (!to_gbk) return nullptr;
-    return std::make_unique<StreamingConversion>(*to_gbk);
+    // UTF-16 is converted from the text it is held as, never from its bytes.
+    if (!to_gbk || transcodes_file(text_page())) return nullptr;
+    auto conv = std::make_unique<PageConversion>(text_page(), *to_gbk);
+    if (!conv->ok()) return nullptr;
+    return conv;
   }
 
  private:
   // Whether the document is converted to GBK (true) or to UTF-8 (false); nothing when it
-  // stays as it is, the operation being off or the document already in the target form.
+  // stays as it is, the operation being off or the document already in the target page.
+  // (A GB18030 document is converted to GBK, which leaves its GBK characters as they are.)
   std::optional<bool> direction() const {
     if (!enabled()) return std::nullopt;
     const bool to_gbk = params().checked("RadioButton_Unicode2");
     const bool to_utf8 = !to_gbk && params().checked("RadioButton_Unicode3");
     if (!to_gbk && !to_utf8) return std::nullopt;
-    const bool is_utf8 = &text_page() == &utf8_code_page();
-    if (to_utf8 == is_utf8) return std::nullopt;
+    const CodePage& target = to_gbk ? gbk_code_page() : utf8_code_page();
+    if (&text_page() == &target) return std::nullopt;
     return to_gbk;
   }
 };

@@ -126,9 +126,20 @@ QString run_summary(const RunResult& r) {
   for (qsizetype i = 0; i < std::min(skipped, kListed); ++i) {
     const RunResult::Skipped& s = r.skipped[static_cast<size_t>(i)];
     text += "\n" + QString::fromStdString(s.entry) +
-            (s.reason == SkipReason::Binary ? "  (二进制文件)" : "  (此操作不适用于它的字符编码)");
+            (s.reason == SkipReason::Binary     ? "  (二进制文件)"
+             : s.reason == SkipReason::OddUtf16 ? "  (UTF-16 文件的字节数为奇数, 无法读取)"
+                                                : "  (此操作不适用于它的字符编码)");
   }
   if (skipped > kListed) text += QString("\n... 另有 %1 个").arg(skipped - kListed);
+  const qsizetype unreadable = static_cast<qsizetype>(r.unreadable.size());
+  if (unreadable > 0)
+    text += QString("\n\n%1 个文件不能用任何已知的字符编码完整读取:").arg(unreadable);
+  for (qsizetype i = 0; i < std::min(unreadable, kListed); ++i) {
+    const RunResult::Unreadable& u = r.unreadable[static_cast<size_t>(i)];
+    text += "\n" + QString::fromStdString(u.entry) +
+            QString("  (按 %1 读取, 不是字符的字节保持原样)").arg(QString::fromStdString(u.page));
+  }
+  if (unreadable > kListed) text += QString("\n... 另有 %1 个").arg(unreadable - kListed);
   if (r.unconverted_chars > 0)
     text += QString("\n有 %1 个字符的转换结果不能用文件的字符编码表示, 已保留原字.")
                 .arg(static_cast<qlonglong>(r.unconverted_chars));

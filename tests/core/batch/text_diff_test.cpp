@@ -78,5 +78,26 @@ TEST(TextDiff, ChangesAllOverAFileStaySmallHunks) {
   EXPECT_EQ(d.hunks.back().lines[1].text, "changed 49997");
 }
 
+// Each version decoded in its own code page: UTF-16 (whose LF is two bytes, one of them NUL)
+// by its lines, Big5 and GB18030 by their characters, a file converted to another page in
+// the page of each side.
+TEST(TextDiff, LinesAreShownInTheirFilesCodePage) {
+  auto shown = [](std::string_view a, std::string_view b) {
+    return unified_diff(diff_text(a, b, 0), "a", "b", diff_line_decoder(a, b));
+  };
+  // 上 is U+4E0A: its 0A byte is no line end.
+  const std::string le_before("\xFF\xFE\x0A\x4E\n\x00x\x00\n\x00", 10);
+  const std::string le_after("\xFF\xFE\x0A\x4E\n\x00y\x00\n\x00", 10);
+  EXPECT_EQ(shown(le_before, le_after), "--- a\n+++ b\n@@ -2 +2 @@\n-x\n+y\n");
+  const std::string big5 = "\xB3\x5C\xA5\x5C\xBB\x5C\n\xBA\xFB\xB0\xF2\n";  // 許功蓋 維基
+  EXPECT_EQ(shown(big5, "\xB3\x5C\xA5\x5C\xBB\x5C\nW\n"),
+            "--- a\n+++ b\n@@ -2 +2 @@\n-\xE7\xB6\xAD\xE5\x9F\xBA\n+W\n");
+  // The same text as UTF-16 and as GB18030 (中 and an emoji).
+  const std::string wide("\xFF\xFE\x2D\x4E\x3D\xD8\x00\xDE\n\x00", 10);
+  EXPECT_EQ(shown(wide, "\xD6\xD0\x94\x39\xFC\x36\n"),
+            "--- a\n+++ b\n@@ -1 +1 @@\n-\xEF\xBB\xBF\xE4\xB8\xAD\xF0\x9F\x98\x80\n"
+            "+\xE4\xB8\xAD\xF0\x9F\x98\x80\n");
+}
+
 }  // namespace
 }  // namespace lq
