@@ -359,8 +359,9 @@ class TestEditCommands : public QObject {
     win.m().set_caret_col(4);
     QGuiApplication::clipboard()->setText(QString::fromUtf8("\u0E01汉"));
     win.trigger("N_paste_unicode");
-    // Padded to the caret; a character GBK lacks becomes "?"; the caret stays.
-    COMPARE_BYTES(win.m().get_row(0), "ab ?" + gbk("汉"));
+    // Padded to the caret; the caret stays. The new document is GB18030, which holds the
+    // character GBK lacks in four bytes.
+    COMPARE_BYTES(win.m().get_row(0), "ab \x81\x32\xCE\x39" + gbk("汉"));
     QCOMPARE(win.m().caret_col(), 4);
 
     QGuiApplication::clipboard()->clear();

@@ -120,7 +120,7 @@ class TestEditorUtf8 : public QObject {
     Win win;
     EditorView* from = win.open(gbk_path);
     QVERIFY(from);
-    QCOMPARE(win.format(), QString::fromUtf8("GBK · CR LF"));
+    QCOMPARE(win.format(), QString::fromUtf8("GB18030 · CR LF"));
     QTest::keyClick(from, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(from, Qt::Key_C, Qt::ControlModifier);
     EditorView* to = win.open(utf8_path);
@@ -129,7 +129,7 @@ class TestEditorUtf8 : public QObject {
     QTest::keyClick(to, Qt::Key_V, Qt::ControlModifier);
     COMPARE_BYTES(to->model().get_row(0), std::string("汉字UTF-8"));
     win.tabs()->PageControl1()->SetActivePage(win.tabs()->find_page(gbk_path.toStdString()));
-    QCOMPARE(win.format(), QString::fromUtf8("GBK · CR LF"));
+    QCOMPARE(win.format(), QString::fromUtf8("GB18030 · CR LF"));
   }
 
   void convertingToGbkRefusesCharactersGbkLacks() {

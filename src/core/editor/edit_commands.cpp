@@ -101,4 +101,12 @@ bool find_next_in(EditorModel& m, std::string_view text) {
   return false;
 }
 
+bool find_next_in(EditorModel& m, std::string_view text, const CodePage& text_page) {
+  const CodePage& page = m.page();
+  if (&text_page == &page) return find_next_in(m, text);
+  std::string bytes, missing;
+  if (!page.from_utf8_exact(text_page.to_utf8(text), bytes, missing)) return false;
+  return find_next_in(m, bytes);
+}
+
 }  // namespace lq

@@ -29,4 +29,9 @@ std::string code_text(std::string_view selected, const CodePage& page);
 // repeated calls walk through every match.
 bool find_next_in(EditorModel& m, std::string_view text);
 
+// The same for text in code page text_page (what the find box holds), found in the
+// document's own page: the text is converted first. A text with a character the document's
+// page cannot hold is found nowhere.
+bool find_next_in(EditorModel& m, std::string_view text, const CodePage& text_page);
+
 }  // namespace lq

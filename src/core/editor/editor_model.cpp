@@ -8,6 +8,7 @@
 
 #include "core/editor/dbcs.h"
 #include "core/editor/wrap.h"
+#include "core/encoding/file_text.h"
 #include "core/encoding/text_detect.h"
 #include "core/textsvc/file_services.h"
 
@@ -85,6 +86,31 @@ std::vector<LineEnd> ends_of(std::string_view text) {
     p = lf + 1;
   }
   return ends;
+}
+
+// Rows of text by the loading rule of RowStore::read_file: rows end at LF, every CR is
+// dropped, a last row without an end is kept when not empty; each row's end into ends.
+RowStore rows_as_loaded(std::string_view text, std::vector<LineEnd>& ends) {
+  RowStore::Builder b;
+  ends.clear();
+  std::string row;
+  while (!text.empty()) {
+    const size_t lf = text.find('\n');
+    const std::string_view line = text.substr(0, lf);
+    if (lf == std::string_view::npos && line.find_first_not_of('\r') == std::string_view::npos)
+      break;
+    row.clear();
+    for (char c : line)
+      if (c != '\r') row.push_back(c);
+    b.add(row);
+    if (lf == std::string_view::npos) {
+      ends.push_back(LineEnd::None);
+      break;
+    }
+    ends.push_back(!line.empty() && line.back() == '\r' ? LineEnd::CrLf : LineEnd::Lf);
+    text.remove_prefix(lf + 1);
+  }
+  return b.finish();
 }
 
 // Adds each of pieces to out unless seen already.
@@ -173,7 +199,11 @@ PageConversion EditorModel::convert_page(const CodePage& target) {
     set_h_offset(view.col - 1);
     set_caret_col(caret.col - h_offset1_);
   }
-  if (&target != &utf8_code_page()) layout_.bom = false;
+  // UTF-16 is known by its mark when read again; UTF-8 keeps one it had; the others have none.
+  if (target.file_form() != FileForm::Bytes)
+    layout_.bom = true;
+  else if (!target.holds_utf8())
+    layout_.bom = false;
   format_changed();
   update_scrollbars();
   repaint();
@@ -353,15 +383,32 @@ void EditorModel::set_all_text(std::string_view text) {
   rows_from_logical();
 }
 
-bool EditorModel::load_file(const std::string& path) {
+bool EditorModel::load_file(const std::string& path, EncodingChoice choice, LoadFailure* why) {
+  if (why) *why = LoadFailure::None;
   try {
     DetectedText found;
     std::vector<LineEnd> ends;
+    // A UTF-16 file's text as held; its rows are cut from that, not from the file's bytes.
+    std::string held;
+    bool odd_utf16 = false;
     RowStore read = RowStore::read_file(path, &ends, [&](std::string_view bytes) {
-      found = detect_code_page(bytes, EncodingChoice::Auto);
-      return found.bom_len;
+      found = detect_code_page(bytes, choice);
+      if (!found.page || !transcodes_file(*found.page)) return found.bom_len;
+      odd_utf16 = !decode_file_text(*found.page, bytes, held);
+      return size_t{0};
     });
-    const CodePage* old_page = std::exchange(page_, found.page ? found.page : &code_page());
+    if (odd_utf16) {
+      if (why) *why = LoadFailure::OddUtf16;
+      return false;
+    }
+    const CodePage& page = found.page ? *found.page : code_page();
+    if (transcodes_file(page)) {
+      // The mark is U+FEFF's three bytes in the held text, kept like UTF-8's.
+      const size_t mark = found.bom_len > 0 ? kUtf8Bom.size() : 0;
+      read = rows_as_loaded(std::string_view(held).substr(mark), ends);
+      std::string().swap(held);
+    }
+    const CodePage* old_page = std::exchange(page_, &page);
     try {
       if (auto_line1_) {
         logical_ = std::move(read);
@@ -378,6 +425,7 @@ bool EditorModel::load_file(const std::string& path) {
     layout_.bom = found.bom_len > 0;
     layout_.ends = std::move(ends);
   } catch (...) {
+    if (why) *why = LoadFailure::CannotRead;
     return false;
   }
   update_scrollbars();
@@ -390,11 +438,17 @@ bool EditorModel::load_file(const std::string& path) {
 
 void EditorModel::save_file(const std::string& path) {
   if (auto_line1_) sync_logical();
-  const std::string bytes =
+  const std::string text =
       join_lines((auto_line1_ ? logical_ : rows_).to_lines(), layout_, EolPolicy::Keep);
-  write_file_atomically(path, bytes);
+  if (transcodes_file(*page_)) {
+    std::string bytes;
+    encode_file_text(*page_, text, bytes);
+    write_file_atomically(path, bytes);
+  } else {
+    write_file_atomically(path, text);
+  }
   std::vector<LineEnd> written =
-      ends_of(std::string_view(bytes).substr(layout_.bom ? kUtf8Bom.size() : 0));
+      ends_of(std::string_view(text).substr(layout_.bom ? kUtf8Bom.size() : 0));
   if (written != layout_.ends) {
     layout_.ends = std::move(written);
     format_changed();

@@ -24,6 +24,7 @@
 #include "core/editor/row_store.h"
 #include "core/editor/undo.h"
 #include "core/encoding/code_page.h"
+#include "core/encoding/text_detect.h"
 #include "core/textsvc/text_layout.h"
 
 namespace lq {
@@ -89,6 +90,14 @@ struct PageConversion {
   bool ok() const { return missing.empty() && undecodable.empty(); }
 };
 
+// Why load_file kept the text it had.
+enum class LoadFailure {
+  None,
+  CannotRead,  // the file could not be opened or read, or memory ran out
+  OddUtf16,    // UTF-16 (by its byte-order mark or by choice) of an odd number of bytes:
+               // it cannot be read as UTF-16 and is not guessed at as anything else
+};
+
 class EditorModel {
  public:
   EditorModel() = default;
@@ -106,13 +115,15 @@ class EditorModel {
   // back.
   const TextLayout& layout() const { return layout_; }
   // The status bar's name for the format: the code page, " BOM" when the file starts with a
-  // byte-order mark, and the line end new lines get: "UTF-8 · LF", "GBK · CR LF".
+  // byte-order mark, and the line end new lines get: "UTF-8 · LF", "Big5 · CR LF",
+  // "UTF-16LE BOM · LF".
   std::string format_text() const;
   // Re-encodes the text into target, as one undo step: every line decoded with the
   // document's code page and encoded into target. Changes nothing when a line holds bytes
   // that are no character, or characters target lacks; the answer names them. Otherwise the
   // caret and the selection stay on their characters, a byte-order mark stays only with
-  // UTF-8, and OnChange is raised. Converting to the code page in force does nothing.
+  // UTF-8, UTF-16 always gets one (without it the file would not be known as UTF-16 when
+  // read again), and OnChange is raised. Converting to the code page in force does nothing.
   PageConversion convert_page(const CodePage& target);
 
   // ---- Text store ----
@@ -161,14 +172,16 @@ class EditorModel {
   // Replaces the text; caret, selection, scroll position and histories stay.
   void set_all_text(std::string_view text);
   // Replaces the text with a file's lines (split at LF, CR dropped), in the code page
-  // detected for the file, without its byte-order mark; the mark and each line's end are
-  // kept in layout(). Answers false on any failure and then keeps the text it had.
-  bool load_file(const std::string& path);
-  // Writes the lines in the document's code page with the file's byte-order mark and line
-  // ends (join_lines, keeping each line's own end while the line count is the file's),
-  // replacing the file only once all of it is written (write_file_atomically). A read-only file is
-  // made writable for its owner first. The file's line ends are then the ones written.
-  // Throws RunError.
+  // detected for the file (or the one chosen), without its byte-order mark; the mark and
+  // each line's end are kept in layout(). A UTF-16 file is held as UTF-8. Answers false on
+  // any failure, with the reason in `why`, and then keeps the text it had.
+  bool load_file(const std::string& path, EncodingChoice choice = EncodingChoice::Auto,
+                 LoadFailure* why = nullptr);
+  // Writes the lines in the document's code page (UTF-16 encoded from the held UTF-8) with
+  // the file's byte-order mark and line ends (join_lines, keeping each line's own end while the
+  // line count is the file's), replacing the file only once all of it is written
+  // (write_file_atomically). A read-only file is made writable for its owner first. The file's line
+  // ends are then the ones written. Throws RunError.
   void save_file(const std::string& path);
   std::string current_line() const;
   // Writes the current line, appending empty rows when the caret is below the last row.

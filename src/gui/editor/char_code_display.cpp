@@ -29,14 +29,15 @@ CharCodeDisplay::CharCodeDisplay(QWidget* parent) : QWidget(parent) {
   code1_ = new ColorEdit(this);
   code1_->setObjectName("Edit_code1");
   code1_->setFixedWidth(24);
-  code1_->setMaxLength(1);
+  code1_->setMaxLength(2);  // one character, of two UTF-16 units beyond the BMP
   code1_->setAccessibleName(QString::fromUtf8("当前字符"));
   code2_ = new ColorEdit(this);
   code2_->setObjectName("Edit_code2");
   code2_->setReadOnly(true);
   code2_->setFocusPolicy(Qt::ClickFocus);
-  code2_->setFixedWidth(code2_->fontMetrics().horizontalAdvance(QStringLiteral("W D=999,H=FF")) +
-                        12);
+  // Room for a character of the supplementary planes in UTF-8 or UTF-16.
+  code2_->setFixedWidth(
+      code2_->fontMetrics().horizontalAdvance(QStringLiteral("W U+10FFFF,H=F4 8F BF BF")) + 12);
   code2_->setAccessibleName(QString::fromUtf8("当前字符编码"));
   label->setBuddy(code1_);
   for (ColorEdit* e : {code1_, code2_}) e->setFrame(false);
@@ -56,6 +57,16 @@ void CharCodeDisplay::show_byte(const std::string& byte) {
   code1_->clear();
   code1_->blockSignals(false);
   code1_->setText(byte_text(byte));
+  setting_ = false;
+}
+
+void CharCodeDisplay::show_char(const CharCode& code) {
+  byte_.clear();
+  setting_ = true;
+  code1_->blockSignals(true);
+  code1_->setText(QString::fromStdString(code.shown));
+  code1_->blockSignals(false);
+  code2_->setText(QString::fromStdString(code.code));
   setting_ = false;
 }
 

@@ -4,13 +4,16 @@
 #include <QBoxLayout>
 #include <QMenu>
 #include <QStyle>
-#include <array>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "core/editor/editor_model.h"
 #include "core/encoding/code_page.h"
+#include "core/encoding/text_detect.h"
 #include "gui/editor/document_tabs.h"
 #include "gui/editor/qoz_edit.h"
+#include "gui/editor/tab_control.h"
 #include "gui/shell/blank_window.h"
 #include "gui/widgets/image_buttons.h"
 
@@ -24,15 +27,34 @@ QAction* make_item(QMenu* menu, const char* name, const char* caption) {
   return a;
 }
 
+// A menu entry per code page: caption (with its mnemonic) and the choice that names it.
+struct PageItem {
+  const char* caption;
+  EncodingChoice choice;
+};
+constexpr PageItem kPageItems[] = {
+    {"GB1&8030", EncodingChoice::Gb18030},  {"&GBK", EncodingChoice::Gbk},
+    {"&Big5", EncodingChoice::Big5},        {"&UTF-8", EncodingChoice::Utf8},
+    {"UTF-16&LE", EncodingChoice::Utf16Le}, {"UTF-16&BE", EncodingChoice::Utf16Be}};
+
+// "N_<what>_<choice's name without '-'>1": "N_convert_utf81", "N_reopen_utf16le1".
+std::string item_name(const char* what, EncodingChoice choice) {
+  std::string name = std::string("N_") + what + "_";
+  for (const char* c = encoding_choice_name(choice); *c; ++c)
+    if (*c != '-') name += *c;
+  return name + "1";
+}
+
 // "转换编码": the code pages a document can be converted to, the active document's checked.
 QMenu* make_convert_menu(QMenu* file, DocumentTabs* tabs) {
   auto* menu = new QMenu(QString::fromUtf8("转换编码(&E)"), file);
   menu->setObjectName("N_convert1");
   auto* group = new QActionGroup(menu);
-  const std::array<std::pair<QAction*, const CodePage*>, 2> targets = {
-      {{make_item(menu, "N_convert_gbk1", "&GBK"), &gbk_code_page()},
-       {make_item(menu, "N_convert_utf81", "&UTF-8"), &utf8_code_page()}}};
-  for (auto [a, page] : targets) {
+  std::vector<std::pair<QAction*, const CodePage*>> targets;
+  for (const PageItem& item : kPageItems) {
+    const CodePage* page = chosen_code_page(item.choice);
+    QAction* a = make_item(menu, item_name("convert", item.choice).c_str(), item.caption);
+    targets.emplace_back(a, page);
     a->setCheckable(true);
     group->addAction(a);
     menu->addAction(a);
@@ -44,6 +66,26 @@ QMenu* make_convert_menu(QMenu* file, DocumentTabs* tabs) {
   });
   QObject::connect(file, &QMenu::aboutToShow, menu,
                    [menu, tabs] { menu->setEnabled(tabs->active_editor() != nullptr); });
+  return menu;
+}
+
+// "以其他编码重新打开": the active document's file read again in the code page chosen, or
+// detected anew ("自动").
+QMenu* make_reopen_menu(QMenu* file, DocumentTabs* tabs) {
+  auto* menu = new QMenu(QString::fromUtf8("以其他编码重新打开(&R)"), file);
+  menu->setObjectName("N_reopen1");
+  auto add = [&](const char* caption, EncodingChoice choice) {
+    QAction* a = make_item(menu, item_name("reopen", choice).c_str(), caption);
+    menu->addAction(a);
+    QObject::connect(a, &QAction::triggered, tabs, [tabs, choice] { tabs->reopen_active(choice); });
+  };
+  add("自动(&A)", EncodingChoice::Auto);
+  menu->addSeparator();
+  for (const PageItem& item : kPageItems) add(item.caption, item.choice);
+  QObject::connect(file, &QMenu::aboutToShow, menu, [menu, tabs] {
+    const FilePage* page = tabs->active_page();
+    menu->setEnabled(page && !page->file_path.empty());
+  });
   return menu;
 }
 
@@ -60,9 +102,10 @@ void add_document_file_items(QMenu* file, QAction* before_quit, DocumentTabs* ta
   QAction* window = make_item(file, "N_newwin1", "新建空白窗口");
   QObject::connect(window, &QAction::triggered, [] { start_blank_window(); });
   QAction* convert = make_convert_menu(file, tabs)->menuAction();
+  QAction* reopen = make_reopen_menu(file, tabs)->menuAction();
   QAction* sep = new QAction(file);
   sep->setSeparator(true);
-  file->insertActions(before_quit, {fresh, close, window, convert, sep});
+  file->insertActions(before_quit, {fresh, close, window, convert, reopen, sep});
 }
 
 void add_document_view_items(QMenu* view, DocumentTabs* tabs) {

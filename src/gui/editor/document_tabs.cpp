@@ -8,9 +8,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "core/batch/write_back.h"
 #include "core/editor/editor_model.h"
+#include "core/encoding/code_page.h"
 #include "core/textsvc/file_services.h"
 #include "core/textsvc/message_catalogue.h"
 #include "gui/editor/qoz_edit.h"
@@ -39,6 +41,16 @@ QString system_text(const std::string& bytes) {
   QStringDecoder utf8(QStringDecoder::Utf8);
   QString s = utf8(QByteArray::fromStdString(bytes));
   return utf8.hasError() ? from_gbk(bytes) : s;
+}
+
+// Why a UTF-16 file of an odd number of bytes is not opened: reading it as anything else
+// and saving would change it, so the user chooses another page or leaves it.
+QString odd_utf16_text(const std::string& path) {
+  return QString::fromUtf8(
+             "未能以 UTF-16 读取文件 \"%1\": 它的字节数是奇数, 最后一个字节不成字符.\n"
+             "文件没有改动. 若它不是 UTF-16, 请用 \"文件\" → \"以其他编码重新打开\" "
+             "选择它的编码.")
+      .arg(path_to_q(path));
 }
 
 std::string lower_ascii(std::string s) {
@@ -149,8 +161,12 @@ bool DocumentTabs::open_in_tab(const std::string& path) {
       page_control_->SetActivePage(page);
     } else if (is_file(path)) {
       FilePage* page = new_page();
-      if (!page->page_editor->load_file(path)) {
-        msg_box(failed, false, this, kInfoCaption);
+      LoadFailure why = LoadFailure::None;
+      if (!page->page_editor->load_file(path, EncodingChoice::Auto, &why)) {
+        // An empty tab of no file would only invite saving nothing over it.
+        page_control_->close_page(page);
+        msg_box(why == LoadFailure::OddUtf16 ? odd_utf16_text(path) : failed, false, this,
+                kInfoCaption);
         return false;
       }
       page->file_stamp_saved = page->file_stamp_seen = file_stamp(path);
@@ -198,7 +214,7 @@ bool DocumentTabs::save_page(FilePage* page) {
   return true;
 }
 
-bool DocumentTabs::reload_page(FilePage* page) {
+bool DocumentTabs::reload_page(FilePage* page, LoadFailure* why) {
   if (!page) return false;
   EditorView* ed = page->page_editor;
   EditorModel& m = ed->model();
@@ -206,7 +222,13 @@ bool DocumentTabs::reload_page(FilePage* page) {
   const int top = m.top_line(), h = m.h_offset();
   if (!is_file(page->file_path)) return false;
   m.record_undo();
-  if (!ed->load_file(page->file_path)) return false;
+  LoadFailure failure = LoadFailure::None;
+  if (!ed->load_file(page->file_path, page->encoding, &failure)) {
+    if (failure == LoadFailure::OddUtf16)
+      msg_box(odd_utf16_text(page->file_path), false, window(), kInfoCaption);
+    if (why) *why = failure;
+    return false;
+  }
   m.set_top_line(std::min(top, std::max(0, m.row_count() - 1)));
   m.set_h_offset(h);
   ed->refresh_scrollbars();
@@ -215,6 +237,34 @@ bool DocumentTabs::reload_page(FilePage* page) {
   page->modified = page->changed_on_disk = false;
   show_state(page);
   return true;
+}
+
+bool DocumentTabs::reopen_active(EncodingChoice choice) {
+  FilePage* page = active_page();
+  if (!page) return false;
+  if (!is_file(page->file_path)) {
+    msg_box(QString::fromUtf8("此文档没有磁盘上的文件, 不能重新打开."), false, window(),
+            kInfoCaption);
+    return false;
+  }
+  if (page->modified) {
+    // The text read replaces the edits; they stay one undo step away, but ask first.
+    const QString as = choice == EncodingChoice::Auto
+                           ? QString::fromUtf8("自动识别的编码")
+                           : QString::fromUtf8(chosen_code_page(choice)->name());
+    const QString ask = QString::fromUtf8(
+                            "\"%1\" 有未保存的改动.\n放弃这些改动, 以 %2 重新读取文件吗?\n"
+                            "(改动可用 \"撤消\" 找回.)")
+                            .arg(path_to_q(file_name_part(page->file_path)), as);
+    if (!msg_box(ask, true, window(), kInfoCaption)) return false;
+  }
+  const EncodingChoice before = std::exchange(page->encoding, choice);
+  LoadFailure why = LoadFailure::None;
+  if (reload_page(page, &why)) return true;
+  page->encoding = before;
+  if (why != LoadFailure::OddUtf16)
+    msg_box(from_utf8(msg::kCannotOpen.default_utf8), false, window(), kInfoCaption);
+  return false;
 }
 
 void DocumentTabs::show_state(FilePage* page) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/editor/editor_model.h"
 #include "core/editor/undo.h"
 
 class QMenu;
@@ -51,9 +52,15 @@ class DocumentTabs : public QWidget {
   // system's reason.
   bool save_page(FilePage* page);
   void save_all();
-  // Reads the page's file again, keeping the caret, the selection and the scroll position;
-  // the text it replaces is an undo step. Answers false (the text unchanged) on failure.
-  bool reload_page(FilePage* page);
+  // Reads the page's file again (in the page's chosen encoding, FilePage::encoding),
+  // keeping the caret, the selection and the scroll position; the text it replaces is an
+  // undo step. Answers false (the text unchanged, the reason in `why`) on failure; a UTF-16
+  // file of an odd number of bytes is named in a message box.
+  bool reload_page(FilePage* page, LoadFailure* why = nullptr);
+  // "以其他编码重新打开": the active document's file read again in the code page chosen.
+  // Unsaved edits are given up only when the user agrees; a document without a file, or a
+  // file that cannot be read so, is named in a message box and keeps its text.
+  bool reopen_active(EncodingChoice choice);
   // The caption and hint from the page's state: "*" for unsaved edits, "!" when the file
   // on disk changed underneath them.
   void show_state(FilePage* page);

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 
+#include "core/editor/char_code.h"
 #include "core/editor/edit_commands.h"
 #include "core/editor/editor_model.h"
 #include "core/encoding/unicode_helpers.h"
@@ -243,7 +244,8 @@ void EditCommands::show_quick_find() {
 void EditCommands::find_next() {
   EditorView* ed = editor();
   if (!ed || find_text_.empty()) return;
-  if (find_next_in(ed->model(), find_text_)) {
+  // The find box holds the program's code page; the document may be in any other.
+  if (find_next_in(ed->model(), find_text_, code_page())) {
     ed->refresh_scrollbars();
     ed->update_text();
     return;
@@ -301,8 +303,14 @@ void EditCommands::open_bookmark(const std::string& path) {
 // ---- Character code, tools ----
 
 void EditCommands::show_char_code() {
-  if (EditorView* ed = editor())
-    code_display_->show_byte(code_byte(ed->model().current_line(), ed->model().caret_abs_col()));
+  EditorView* ed = editor();
+  if (!ed) return;
+  const EditorModel& m = ed->model();
+  const std::string line = m.current_line();
+  if (CharCode code; unicode_char_code(line, m.caret_abs_col(), m.page(), code))
+    code_display_->show_char(code);
+  else
+    code_display_->show_byte(code_byte(line, m.caret_abs_col()));
 }
 
 void EditCommands::show_format() {

@@ -88,8 +88,8 @@ ClipboardText SystemEditorClipboard::text() {
     const QByteArray raw = data->data(kMimeType);
     const QByteArray name = data->data(kPageMimeType);
     const CodePage* page = &code_page();
-    for (const CodePage* p : {&gbk_code_page(), &utf8_code_page()})
-      if (name == p->name()) page = p;
+    for (EncodingChoice choice : kEncodingChoices)
+      if (const CodePage* p = chosen_code_page(choice); p && name == p->name()) page = p;
     ClipboardText clip{std::string(raw.constData(), static_cast<size_t>(raw.size())), page};
     if (!data->hasText() || data->text() == QString::fromStdString(page->to_utf8(clip.bytes)))
       return clip;
@@ -785,10 +785,10 @@ void EditorView::history_trouble(HistoryTrouble what) {
   msg_box(text, false, window(), kInfoCaption);
 }
 
-bool EditorView::load_file(const std::string& path) {
+bool EditorView::load_file(const std::string& path, EncodingChoice choice, LoadFailure* why) {
   // A file of hundreds of megabytes takes a moment to read: show that the program works.
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool ok = model_.load_file(path);
+  const bool ok = model_.load_file(path, choice, why);
   QGuiApplication::restoreOverrideCursor();
   measure_line_height();
   refresh_scrollbars();

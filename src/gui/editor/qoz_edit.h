@@ -70,7 +70,9 @@ class EditorView : public QWidget, private EditorClient {
   // Replaces the own context menu (the document tabs use the main window's).
   void set_context_menu(QMenu* menu) { menu_ = menu; }
 
-  bool load_file(const std::string& path);
+  // The model's load_file, with the wait cursor while it reads.
+  bool load_file(const std::string& path, EncodingChoice choice = EncodingChoice::Auto,
+                 LoadFailure* why = nullptr);
 
  signals:
   void OnChange();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/batch/write_back.h"
+#include "core/encoding/text_detect.h"
 
 class QMenu;
 
@@ -63,6 +64,9 @@ class FilePage : public TTabControlExSheet {
   std::optional<FileStamp> file_stamp_seen;
   bool modified = false;         // edits not saved yet
   bool changed_on_disk = false;  // the file on disk is no longer what the text came from
+  // How the file is read when it is read again: the code page the user reopened it in, so a
+  // reload after a change on disk does not guess anew.
+  EncodingChoice encoding = EncodingChoice::Auto;
 };
 
 class TTabControlExHead : public QWidget {
