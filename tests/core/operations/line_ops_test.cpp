@@ -112,6 +112,39 @@ TEST_P(LineOperations, DisabledChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Table, LineOperations, ::testing::ValuesIn(line_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Big5 pairs whose trail byte is a letter (兀 A4 61, 乙 A4 41) or "@" (世 A5 40) are never
+// folded or blanked on their own; the full-width blank is A1 40 there, and A1 A1 (﹛) is none.
+TEST(Big5Pieces, LettersAndBlanksOnlyAsCharacters) {
+  struct Case {
+    int op;
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {10,
+       "\xA4\x61"
+       "b\xA4\x41",
+       "\xA4\x61"
+       "B\xA4\x41"},
+      {9,
+       "\xA4\x41"
+       "B\xA4\x61",
+       "\xA4\x41"
+       "b\xA4\x61"},
+      {13, "\xA1\x40\xA5\x40\xA1\xA1", "  \xA5\x40\xA1\xA1"},
+  };
+  for (const Case& c : cases) {
+    auto op = make_op(c.op);
+    RunContext context;
+    context.page = &big5_code_page();
+    OperationEnv env;
+    env.context = &context;
+    op->set_env(env);
+    const std::string got = apply_line(*op, c.in);
+    EXPECT_EQ(got, c.out) << c.op << ": " << hex(got);
+    op->set_env({});
+  }
+}
+
 // Random inputs against the system's own tools.
 class Oracle : public ::testing::Test {
  protected:
