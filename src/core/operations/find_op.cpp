@@ -66,7 +66,7 @@ void FindOp::find_in_piece(std::string_view piece) {
   const std::string& file = ctx ? ctx->file_name : empty;
   const int32_t line = ctx ? ctx->line_index : 0;
   // Result lines are text of the program's code page; the column stays the byte column
-  // in the file.
+  // in the text as held: the file's own bytes, but for UTF-16 the UTF-8 it is held in.
   const CodePage& own = code_page();
   const bool convert = &page != &own;
   bool converted = false;
