@@ -308,6 +308,38 @@ TEST_F(Cli, ParallelJobsGiveTheSameFiles) {
   }
 }
 
+// UTF-16 changed in its own bytes and shown decoded; the files a run cannot read whole,
+// named.
+TEST_F(Cli, Utf16AndUnreadableFiles) {
+  const std::string mark = "\xFF\xFE";
+  write_file(p("le.txt"), mark + std::string("a\0 \0x\0\r\0\n\0", 10));
+  write_file(p("odd.txt"), mark + std::string("a\0x", 3));
+  write_file(p("mixed.txt"), "ab\xFF\xFF\x80\xFF x\n");
+  const std::vector<std::string> replace = {"--op",       "4",     "--set",
+                                            "Edit_th1=x", "--set", "Edit_th2=已改"};
+  std::vector<std::string> args = {"--dry-run", "--diff"};
+  args.insert(args.end(), replace.begin(), replace.end());
+  args.push_back("le.txt");
+  Outcome dry = run(args);
+  ASSERT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(dry.out,
+            "--- le.txt\n+++ le.txt (processed)\n@@ -1 +1 @@\n-\xEF\xBB\xBF"
+            "a x\n+\xEF\xBB\xBF"
+            "a 已改\n");
+  args = replace;
+  args.insert(args.end(), {"le.txt", "odd.txt", "mixed.txt"});
+  Outcome r = run(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(p("le.txt")), mark + std::string("a\0 \0\xF2\x5D\x39\x65\r\0\n\0", 12));
+  EXPECT_EQ(read_file(p("odd.txt")), mark + std::string("a\0x", 3));
+  EXPECT_NE(r.err.find("skipped odd.txt: UTF-16 of an odd number of bytes"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("mixed.txt: not readable as any known code page, read as "),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("2 changed, 0 unchanged, 1 skipped"), std::string::npos) << r.err;
+}
+
 TEST_F(Cli, ReadOnlyFileIsRewritten) {
   write_file(p("r.txt"), "r\n");
   chmod(p("r.txt").c_str(), 0444);
