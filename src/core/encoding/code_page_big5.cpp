@@ -72,8 +72,9 @@ struct Big5Tables {
 using Converter = std::unique_ptr<UConverter, decltype(&ucnv_close)>;
 
 // Reads every pair whose entry is still empty with `name`, all in one call; the offsets
-// tell which pair each unit came from.
-void fill_from(const char* name, Big5Tables& t) {
+// tell which pair each unit came from. Unless `private_use`, a pair the converter reads as a
+// private-use character stays empty, for a later converter that knows a real one.
+void fill_from(const char* name, bool private_use, Big5Tables& t) {
   UErrorCode err = U_ZERO_ERROR;
   Converter conv(ucnv_open(name, &err), &ucnv_close);
   if (U_FAILURE(err)) return;
@@ -113,7 +114,8 @@ void fill_from(const char* name, Big5Tables& t) {
     if (cs.empty() || cs.size() > 2) continue;
     bool usable = true;
     for (char32_t c : cs)
-      usable = usable && c != 0xFFFD && c != 0x1A && c >= 0x80 && !(c >= 0xD800 && c <= 0xDFFF);
+      usable = usable && c != 0xFFFD && c != 0x1A && c >= 0x80 && !(c >= 0xD800 && c <= 0xDFFF) &&
+               (private_use || !(c >= 0xE000 && c <= 0xF8FF) && !(c >= 0xF0000));
     if (!usable) continue;
     std::string u;
     for (char32_t c : cs) put_utf8(u, c);
@@ -137,8 +139,11 @@ void fill_from(const char* name, Big5Tables& t) {
 const Big5Tables& big5_tables() {
   static const Big5Tables tables = [] {
     Big5Tables t;
-    fill_from("windows-950-2000", t);
-    fill_from("ibm-1375_P100-2008", t);  // Big5-HKSCS
+    // Code page 950 reads the rows it leaves to users as private-use characters, where
+    // Hong Kong's set has real ones: those come from it, and the private ones only last.
+    fill_from("windows-950-2000", false, t);
+    fill_from("ibm-1375_P100-2008", false, t);  // Big5-HKSCS
+    fill_from("windows-950-2000", true, t);
     return t;
   }();
   return tables;

@@ -50,10 +50,9 @@ TEST(Big5CodePage, TrailBytesInTheAsciiRangeStayInsideTheirCharacter) {
 }
 
 TEST(Big5CodePage, HongKongCharactersWhereCodePage950HasNone) {
-  // 0x8840 is in HKSCS only.
-  const std::string u = big5.to_utf8("\x88\x40");
-  EXPECT_EQ(u.find("\xEF\xBF\xBD"), std::string::npos);
-  EXPECT_EQ(big5.from_utf8(u), "\x88\x40");
+  // Code page 950 leaves these rows to users; Hong Kong's set has real characters there.
+  EXPECT_EQ(big5.to_utf8("\x87\x5F\x9E\x63"), "爥𡃁");
+  EXPECT_EQ(hex(big5.from_utf8("爥𡃁")), hex("\x87\x5F\x9E\x63"));
 }
 
 TEST(Big5CodePage, RefusesWhatItLacksAndKeepsUnreadableBytes) {
