@@ -107,10 +107,33 @@ def caseless_replace(line, search, repl):
 SAME = object()
 
 
+def decode_big5(data, errors="replace"):
+    """Big5 as the program reads it: code page 950's characters (裏 is F9 F9), and Hong
+    Kong's where 950 has none (t2s may write 国, 98 C7)."""
+    out, i = [], 0
+    while i < len(data):
+        if data[i] < 0x80:
+            out.append(chr(data[i]))
+            i += 1
+            continue
+        pair = data[i:i + 2]
+        for codec in ("cp950", "big5hkscs"):
+            try:
+                out.append(pair.decode(codec))
+                break
+            except UnicodeDecodeError:
+                pass
+        else:
+            if errors == "strict":
+                raise UnicodeDecodeError("big5", data, i, i + 2, "no Big5 character")
+            out.append("\ufffd")
+        i += 2
+    return "".join(out)
+
+
 def reading(codec):
-    """How a converted file is read back: Big5 output may hold code page 950's own
-    characters (裏 is F9 F9)."""
-    return "cp950" if codec == "big5" else codec
+    """How a converted file is read back."""
+    return "lq-big5" if codec == "big5" else codec
 
 
 def held_codec(name):
@@ -248,7 +271,9 @@ def main():
                         failures.append("%s: %s not left alone and named" % (title, name))
                     continue
                 try:
-                    out_lines = got.decode(reading(target)).split(FILES[name][2])
+                    text = (decode_big5(got, errors="strict") if reading(target) == "lq-big5"
+                            else got.decode(target))
+                    out_lines = text.split(FILES[name][2])
                 except UnicodeDecodeError as e:
                     failures.append("%s: %s is not %s: %s" % (title, name, target, e))
                     continue
@@ -282,7 +307,9 @@ def main():
                 write(name)
                 done = run([verb], name)
                 codec = FILES[name][0]
-                got = read(name)[len(FILES[name][1]):].decode(reading(codec), errors="replace")
+                raw = read(name)[len(FILES[name][1]):]
+                got = decode_big5(raw) if reading(codec) == "lq-big5" else raw.decode(
+                    codec, errors="replace")
                 out_lines = got.split(FILES[name][2])
                 for src, dst in zip(text_lines(name), out_lines):
                     if len(src) != len(dst) or any(
