@@ -308,8 +308,8 @@ TEST_F(Cli, ParallelJobsGiveTheSameFiles) {
   }
 }
 
-// UTF-16 changed in its own bytes and shown decoded; the files a run cannot read whole,
-// named.
+// UTF-16 changed in its own bytes, shown decoded and undone; the files a run cannot read
+// whole, named.
 TEST_F(Cli, Utf16AndUnreadableFiles) {
   const std::string mark = "\xFF\xFE";
   write_file(p("le.txt"), mark + std::string("a\0 \0x\0\r\0\n\0", 10));
@@ -338,6 +338,11 @@ TEST_F(Cli, Utf16AndUnreadableFiles) {
             std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("2 changed, 0 unchanged, 1 skipped"), std::string::npos) << r.err;
+  // The journal knows the bytes written, not the text they were made from.
+  Outcome u = run({"--undo-last"});
+  EXPECT_NE(u.out.find("2 restored, 0 removed, 0 changed since the run"), std::string::npos)
+      << u.out;
+  EXPECT_EQ(read_file(p("le.txt")), mark + std::string("a\0 \0x\0\r\0\n\0", 10));
 }
 
 TEST_F(Cli, ReadOnlyFileIsRewritten) {
