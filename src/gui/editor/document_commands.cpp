@@ -35,7 +35,7 @@ struct PageItem {
 constexpr PageItem kPageItems[] = {
     {"GB1&8030", EncodingChoice::Gb18030},  {"&GBK", EncodingChoice::Gbk},
     {"&Big5", EncodingChoice::Big5},        {"&UTF-8", EncodingChoice::Utf8},
-    {"UTF-16&LE", EncodingChoice::Utf16Le}, {"UTF-16&BE", EncodingChoice::Utf16Be}};
+    {"UTF-16&LE", EncodingChoice::Utf16Le}, {"UTF-16B&E", EncodingChoice::Utf16Be}};
 
 // "N_<what>_<choice's name without '-'>1": "N_convert_utf81", "N_reopen_utf16le1".
 std::string item_name(const char* what, EncodingChoice choice) {
