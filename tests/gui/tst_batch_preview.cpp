@@ -80,6 +80,7 @@ class TestBatchPreview : public QObject {
     auto* list = preview->findChild<QTreeWidget*>("ListView_preview1");
     QCOMPARE(list->topLevelItemCount(), 2);  // p3 does not change
     QCOMPARE(list->topLevelItem(0)->text(1), QString("1"));
+    QCOMPARE(list->topLevelItem(0)->text(2), QString("GB18030"));  // ASCII: the program's page
     const QString diff = preview->findChild<QPlainTextEdit*>("Memo_preview1")->toPlainText();
     QVERIFY2(diff.contains("-one x\n+one 中\n two"), qPrintable(diff));
 

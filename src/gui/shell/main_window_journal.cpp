@@ -11,6 +11,8 @@
 #include "core/batch/recipe.h"
 #include "core/batch/run_journal.h"
 #include "core/batch/write_back.h"
+#include "core/encoding/code_page.h"
+#include "core/encoding/text_detect.h"
 #include "core/run_error.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/sys_settings.h"
@@ -162,13 +164,27 @@ void MainWindow::start_previewed_run() {
   launch_run(std::move(request), preview_basis_->operations, false);
 }
 
+namespace {
+
+// The file's code page as the run reads it, and the one its new content reads in when an
+// operation converted it.
+std::string preview_page_text(std::string_view before, std::string_view after,
+                              EncodingChoice choice) {
+  const std::string was = detect_code_page(before, choice).page->name();
+  if (choice != EncodingChoice::Auto) return was;
+  const std::string now = detect_code_page(after, choice).page->name();
+  return now == was ? was : was + " → " + now;
+}
+
+}  // namespace
+
 void MainWindow::show_preview(const RunResult& result, const std::vector<std::string>& inputs) {
   // The entries in list order, each once, with what the run would make of them.
   std::vector<PreviewItem> items;
   std::unordered_map<std::string, size_t> at;
   auto find = [&](const std::string& entry) -> PreviewItem& {
     auto [it, fresh] = at.try_emplace(entry, items.size());
-    if (fresh) items.push_back({entry, {}, {}, false, {}});
+    if (fresh) items.push_back({entry, {}, {}, false, {}, {}});
     return items[it->second];
   };
   for (size_t k = 0; k < result.changed.size() && k < result.outputs.size(); ++k) {
@@ -177,6 +193,9 @@ void MainWindow::show_preview(const RunResult& result, const std::vector<std::st
     item.changes = true;
     item.after = result.outputs[k];
     if (k < inputs.size()) item.before = inputs[k];
+    item.page =
+        preview_page_text(item.before, item.after,
+                          preview_basis_ ? preview_basis_->request.encoding : EncodingChoice::Auto);
   }
   for (const RunResult::OwnWrite& w : result.own_writes) find(w.entry).own_writes.push_back(w.path);
   // The run's scope as it left it (the [8] fallback may have rewritten it) is what the

@@ -73,12 +73,13 @@ PreviewDialog::PreviewDialog(std::vector<PreviewItem> items, QWidget* parent)
   list_ = new QTreeWidget(split);
   list_->setObjectName("ListView_preview1");
   list_->setAccessibleName("将要改变的文件");
-  list_->setHeaderLabels({"文件", "改变的行"});
+  list_->setHeaderLabels({"文件", "改变的行", "编码"});
   list_->setRootIsDecorated(false);
   list_->setTextElideMode(Qt::ElideMiddle);
   list_->header()->setStretchLastSection(false);
   list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   list_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  list_->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
   diff_ = new QPlainTextEdit(split);
   diff_->setObjectName("Memo_preview1");
   diff_->setAccessibleName("改动对照");
@@ -108,6 +109,7 @@ PreviewDialog::PreviewDialog(std::vector<PreviewItem> items, QWidget* parent)
     row->setText(0, path_to_q(item.entry));
     row->setToolTip(0, path_to_q(item.entry));
     row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    row->setText(2, QString::fromStdString(item.page));
     row->setCheckState(0, Qt::Checked);
   }
   if (items_.empty())

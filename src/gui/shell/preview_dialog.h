@@ -22,6 +22,7 @@ struct PreviewItem {
   std::string before, after;            // the bytes now and after the run
   bool changes = false;                 // the entry's own content changes
   std::vector<std::string> own_writes;  // files its operation would write besides it
+  std::string page;                     // its code page, "GB18030 → UTF-8" when converted
 };
 
 class PreviewDialog : public QDialog {
