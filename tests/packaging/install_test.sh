@@ -162,7 +162,7 @@ if [ -r /usr/share/bash-completion/bash_completion ]; then
     "RadioButton_ft2gb= RadioButton_gb2ft="
   expect_completion "lexoquill-batch --set Edit_line" "Edit_line1= Edit_line_m1= Edit_line_m2="
   expect_completion "lexoquill-batch --dry" "--dry-run"
-  expect_completion "lexoquill-batch --encoding " "auto gbk utf-8"
+  expect_completion "lexoquill-batch --encoding " "auto big5 gb18030 gbk utf-16be utf-16le utf-8"
   expect_completion "lexoquill-batch --eol " "crlf keep lf"
 
   # Every long option that the program's help names is completed and documented.

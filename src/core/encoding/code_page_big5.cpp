@@ -115,7 +115,7 @@ void fill_from(const char* name, bool private_use, Big5Tables& t) {
     bool usable = true;
     for (char32_t c : cs)
       usable = usable && c != 0xFFFD && c != 0x1A && c >= 0x80 && !(c >= 0xD800 && c <= 0xDFFF) &&
-               (private_use || !(c >= 0xE000 && c <= 0xF8FF) && !(c >= 0xF0000));
+               (private_use || (!(c >= 0xE000 && c <= 0xF8FF) && c < 0xF0000));
     if (!usable) continue;
     std::string u;
     for (char32_t c : cs) put_utf8(u, c);
