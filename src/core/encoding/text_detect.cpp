@@ -334,7 +334,7 @@ class EverydayChinese {
 };
 
 // How much text, from the first byte above ASCII, the two readings are weighed on.
-constexpr size_t kLegacySample = 16 * 1024;
+constexpr size_t kLegacySample = 2 * 1024;
 
 struct Reading {
   double share = 0;  // of everyday characters among the characters above ASCII
@@ -345,13 +345,17 @@ struct Reading {
 Reading read_as(std::string_view text, const CodePage& page, const EverydayChinese& set) {
   size_t all = 0, everyday = 0;
   Reading r;
-  const std::u16string units = page.to_utf16(text);
-  for (size_t i = 0; i < units.size(); ++i) {
-    char32_t c = units[i];
-    if (c < 0x80) continue;
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size()) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+  const std::string utf8 = page.to_utf8(text);
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = p + utf8.size();
+  while (p < end) {
+    if (*p < 0x80) {
+      p += ascii_run(p, end);
+      continue;
     }
+    char32_t c = 0xFFFD;
+    const size_t n = well_formed_utf8(p, static_cast<size_t>(end - p), &c);
+    p += n ? n : 1;
     ++all;
     if (c == 0xFFFD)
       ++r.bad;
