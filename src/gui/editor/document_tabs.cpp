@@ -15,6 +15,7 @@
 #include "core/encoding/code_page.h"
 #include "core/textsvc/file_services.h"
 #include "core/textsvc/message_catalogue.h"
+#include "gui/editor/close_tabs.h"
 #include "gui/editor/qoz_edit.h"
 #include "gui/editor/tab_control.h"
 #include "gui/shell/msg_box.h"
@@ -92,6 +93,7 @@ DocumentTabs::DocumentTabs(QWidget* parent) : QWidget(parent) {
   close->setShortcutContext(Qt::WindowShortcut);
   addAction(close);
   connect(close, &QAction::triggered, this, &DocumentTabs::close_active);
+  connect(head_, &TTabControlExHead::OnCloseButtonClick, this, &DocumentTabs::close_sheet);
   head_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(head_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { head_menu_->popup(head_->mapToGlobal(p)); });
@@ -300,7 +302,15 @@ void DocumentTabs::save_all() {
 }
 
 void DocumentTabs::close_active() {
-  page_control_->close_page(page_control_->ActivePage());
+  close_sheet(page_control_->ActivePage());
+}
+
+void DocumentTabs::close_sheet(TTabControlExSheet* sheet) {
+  if (!sheet) return;
+  if (auto* page = qobject_cast<FilePage*>(sheet);
+      page && !tabs_before_close(*this, {page}, window()))
+    return;
+  page_control_->close_page(sheet);
   head_->update();
 }
 

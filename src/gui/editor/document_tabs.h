@@ -29,6 +29,7 @@ namespace lq::gui {
 class FilePage;
 class TTabControlEx;
 class TTabControlExHead;
+class TTabControlExSheet;
 class EditorView;
 
 class DocumentTabs : public QWidget {
@@ -64,7 +65,10 @@ class DocumentTabs : public QWidget {
   // The caption and hint from the page's state: "*" for unsaved edits, "!" when the file
   // on disk changed underneath them.
   void show_state(FilePage* page);
+  // Closes the active tab, or the one given; a tab with unsaved edits asks first (保存 /
+  // 不保存 / 取消) and stays open on 取消 or a failed save.
   void close_active();
+  void close_sheet(TTabControlExSheet* sheet);
   void next_page();
   void prev_page();
   void editor_changed();

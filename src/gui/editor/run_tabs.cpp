@@ -68,12 +68,12 @@ void set_unsaved_question_hook(UnsavedQuestionHook h) {
   hook() = std::move(h);
 }
 
-UnsavedAnswer ask_unsaved_tabs(const QString& text, QWidget* owner) {
+UnsavedAnswer ask_unsaved_tabs(const QString& text, QWidget* owner, const char* save_caption) {
   if (hook()) return hook()(text);
   QMessageBox box(QMessageBox::Question, kInfoCaption, text, QMessageBox::NoButton, owner);
   box.setObjectName("msg_box_unsaved1");
   box.setWindowModality(Qt::ApplicationModal);
-  QPushButton* save = box.addButton(QString::fromUtf8("保存后处理"), QMessageBox::AcceptRole);
+  QPushButton* save = box.addButton(QString::fromUtf8(save_caption), QMessageBox::AcceptRole);
   save->setObjectName("Button_save_first1");
   QPushButton* keep = box.addButton(QString::fromUtf8("不保存"), QMessageBox::DestructiveRole);
   keep->setObjectName("Button_dont_save1");

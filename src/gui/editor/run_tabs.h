@@ -23,10 +23,12 @@ class DocumentTabs;
 
 enum class UnsavedAnswer { SaveFirst, DontSave, Cancel };
 
-// Asks what to do about tabs with unsaved edits: a box with the buttons "保存后处理",
-// "不保存" and "取消" (object names msg_box_unsaved, Button_save_first1, Button_dont_save1,
-// Button_cancel1). Closing the box counts as cancel.
-UnsavedAnswer ask_unsaved_tabs(const QString& text, QWidget* owner);
+// Asks what to do about tabs with unsaved edits: a box with the buttons `save_caption`
+// ("保存后处理" before a run, "保存" before closing), "不保存" and "取消" (object names
+// msg_box_unsaved1, Button_save_first1, Button_dont_save1, Button_cancel1). Closing the box
+// counts as cancel.
+UnsavedAnswer ask_unsaved_tabs(const QString& text, QWidget* owner,
+                               const char* save_caption = "保存后处理");
 
 // Replaces the question, for automated runs: the hook receives its text and gives the
 // answer. An empty function restores the real box.

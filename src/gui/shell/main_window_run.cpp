@@ -18,6 +18,8 @@
 #include "core/settings/sys_settings.h"
 #include "core/textsvc/file_services.h"
 #include "core/textsvc/str_helpers.h"
+#include "gui/editor/close_tabs.h"
+#include "gui/editor/document_tabs.h"
 #include "gui/editor/edit_commands.h"
 #include "gui/editor/run_tabs.h"
 #include "gui/panels/control_form.h"
@@ -304,6 +306,11 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     // Let the file in hand finish, then close.
     close_after_run_ = true;
     run_->request_stop();
+    e->ignore();
+    return;
+  }
+  if (!tabs_before_close(*doc_tabs_, doc_tabs_->pages(), this)) {
+    close_after_run_ = false;  // the user chose to stay
     e->ignore();
     return;
   }
