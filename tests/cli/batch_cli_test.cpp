@@ -207,6 +207,20 @@ TEST_F(Cli, DryRunDiffShowsTheChangesDecoded) {
   EXPECT_NE(bad.err.find("--dry-run"), std::string::npos) << bad.err;
 }
 
+// A replacement the file's code page cannot hold names the field as the panel shows it and
+// the file by its own (UTF-8) name.
+TEST_F(Cli, UnencodableValueNamesFieldAndFile) {
+  write_file(p("报告.txt"), "a x\n");
+  Outcome r = run(
+      {"--encoding", "gbk", "--op", "4", "--set", "Edit_th1=x", "--set", "Edit_th2=😀", "报告.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("\"报告.txt\" 的字符编码 GBK 不能表示参数“替换为”中的字符 (U+1F600)"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("Edit_th2"), std::string::npos) << r.err;
+  EXPECT_EQ(read_file(p("报告.txt")), "a x\n");
+}
+
 // What a user does after a run they regret: list the runs, undo the last, look again.
 TEST_F(Cli, UndoLastTakesTheRunBack) {
   write_file(p("d/a.txt"), "a x\n");
@@ -225,7 +239,7 @@ TEST_F(Cli, UndoLastTakesTheRunBack) {
   Outcome list = run({"--list-runs"});
   EXPECT_EQ(list.status, 0);
   EXPECT_NE(list.out.find(" done "), std::string::npos) << list.out;
-  EXPECT_NE(list.out.find("[4]"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("[4] 替换 x → y"), std::string::npos) << list.out;
 
   Outcome u = run({"--undo-last"});
   EXPECT_EQ(u.status, 0) << u.err;

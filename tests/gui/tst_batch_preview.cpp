@@ -4,10 +4,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -201,6 +203,40 @@ class TestBatchPreview : public QObject {
     QVERIFY2(boxes_[1].contains("p2.txt"), qPrintable(boxes_[1]));
     QCOMPARE(read_file(files[0]), QByteArray("one x\ntwo\n"));
     QCOMPARE(read_file(files[1]), QByteArray("mine\n"));
+  }
+
+  // 处理记录 names each run by what ran: the direction chosen on the shared [20]/[21] panel
+  // and its conversion, the replacement with its values.
+  void runsAreNamedByWhatRan() {
+    MainWindow w;
+    const QString f = file("ft.txt", "简体中文\n");
+    w.add_files({f});
+    auto* ft = w.ensure_panel("TControlForm_ft2gb");
+    if (!ft->chkEnable()->isChecked()) ft->chkEnable()->click();
+    auto start = [&w] {
+      QSignalSpy done(&w, &MainWindow::runFinished);
+      w.findChild<QAction*>("N_start1")->trigger();
+      return done.wait(20000);
+    };
+    ft->findChild<QRadioButton*>("RadioButton_gb2ft")->click();
+    ft->findChild<QComboBox*>("ComboBox_ft2gb1")->setCurrentIndex(2);
+    QVERIFY(start());
+    QCOMPARE(read_file(f), QByteArray("簡體中文\r\n"));
+    ft->findChild<QRadioButton*>("RadioButton_ft2gb")->click();
+    QVERIFY(start());
+    QCOMPARE(read_file(f), QByteArray("简体中文\r\n"));
+    w.findChild<QAction*>("N_runs1")->trigger();
+    auto* runs = w.runs_dialog()->findChild<QTreeWidget*>("ListView_runs1");
+    QStringList names;
+    for (int i = 0; i < runs->topLevelItemCount(); ++i) names << runs->topLevelItem(i)->text(5);
+    QVERIFY2(names.contains("[21] 简体转换为繁体，词组 (台湾正体)"), qPrintable(names.join('|')));
+    QVERIFY2(names.contains("[20] 繁体转换为简体，词组 (台湾正体)"), qPrintable(names.join('|')));
+    QVERIFY2(names.contains("[4] 替换 x → 中"), qPrintable(names.join('|')));
+    // Both taken back: the journal holds nothing to undo for the tests after this one.
+    answer_ = true;
+    w.findChild<QAction*>("N_undo_run1")->trigger();
+    w.findChild<QAction*>("N_undo_run1")->trigger();
+    QCOMPARE(read_file(f), QByteArray("简体中文\n"));
   }
 
   // The options dialog shows the journal's limits and stores a change; 0 runs keeps none.

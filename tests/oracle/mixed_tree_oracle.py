@@ -208,7 +208,7 @@ def main():
         done = run(["--encoding", "gbk", "--op", "4", "--set", "Edit_th1=文件",
                     "--set", "Edit_th2=😀"], expect_rc=1)
         err = done.stderr.decode()
-        if "Edit_th2" not in err or "U+1F600" not in err:
+        if "替换为" not in err or "Edit_th2" in err or "U+1F600" not in err:
             failures.append("unencodable parameter: message %r" % err)
         for name in FILES:
             if FILES[name][0] == "gbk" and read(root, name) != encode(name, lines_of(name)):

@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "core/batch/recipe.h"
-#include "core/textsvc/str_helpers.h"
+#include "core/operations/operation_name.h"
 
 namespace lq {
 
@@ -14,14 +14,8 @@ std::string journal_run_operation(const JournalRun& run) {
   } catch (const std::exception&) {
     return {};
   }
-  if (!recipe.op || recipe.op->entries.empty()) return {};
-  // Captions carry their number already ("[4]替换..", "启用  [10]全部转为大写"); the enable
-  // box's word means nothing in a list of runs.
-  const OperationInfo& e = recipe.op->entries.front();
-  std::string caption = e.caption;
-  if (caption.starts_with("启用")) caption = trim_left(caption.substr(std::string("启用").size()));
-  const std::string number = "[" + std::to_string(e.number) + "]";
-  return caption.starts_with(number) ? caption : number + " " + caption;
+  if (!recipe.op) return {};
+  return operation_name(*recipe.op, recipe.values);
 }
 
 std::string journal_run_time(const JournalRun& run) {

@@ -17,9 +17,11 @@
 
 #include "core/batch/content_hash.h"
 #include "core/batch/write_back.h"
+#include "core/encoding/byte_scan.h"
 #include "core/encoding/code_page.h"
 #include "core/encoding/file_text.h"
 #include "core/encoding/text_detect.h"
+#include "core/operations/operation_name.h"
 #include "core/run_error.h"
 #include "core/scope/scopes.h"
 #include "core/textsvc/byte_find.h"
@@ -83,8 +85,10 @@ RunError unencodable_error(const std::string& entry, const CodePage& page,
     chars += buf;
   }
   const CodePage& own = code_page();
-  return RunError(own.from_utf8("文件 \"") + entry + own.from_utf8("\" 的字符编码 ") + page.name() +
-                  own.from_utf8(" 不能表示参数 ") + e.name + own.from_utf8(" 中的字符 (") + chars +
+  // The message is in the program's code page; a UTF-8 file name is carried over into it.
+  const std::string file = is_utf8_text(entry) ? own.from_utf8(entry) : entry;
+  return RunError(own.from_utf8("文件 \"") + file + own.from_utf8("\" 的字符编码 ") + page.name() +
+                  own.from_utf8(" 不能表示参数“" + param_label(e.name) + "”中的字符 (") + chars +
                   own.from_utf8(")，已停止处理。"));
 }
 

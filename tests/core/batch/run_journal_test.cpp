@@ -418,11 +418,24 @@ TEST(JournalFormat, RunOfAnEarlierVersionIsUndone) {
   EXPECT_EQ(read_file(f), "old");
 }
 
-// A run's operation reads as its number and name, without the enable box's word.
-TEST(JournalSummary, OperationNamedByNumberAndCaption) {
+// A run's operation reads as what ran: number, caption without the enable box's word, the
+// choice made on the panel and the key values.
+TEST(JournalSummary, OperationNamedByWhatRan) {
   const std::pair<const char*, const char*> cases[] = {
-      {"TControlForm_ucase", "[10]全部转为大写"},
-      {"TControlForm_th", "[4]替换.."},
+      {"TControlForm_ucase", "[10] 全部转为大写"},
+      {"TControlForm_th\r\nEdit_th1=旧\r\nEdit_th2=新", "[4] 替换 旧 → 新"},
+      {"TControlForm_th\r\nEdit_th1=a.c\r\nEdit_th2=b\r\nCheckBox_th_r2=1",
+       "[4] 替换 a.c → b，使用正则表达式"},
+      // The shared panel of [20]/[21] is named by its choice, not by its first entry.
+      {"TControlForm_ft2gb\r\nRadioButton_gb2ft=1\r\nComboBox_ft2gb1=2",
+       "[21] 简体转换为繁体，词组 (台湾正体)"},
+      {"TControlForm_ft2gb\r\nRadioButton_ft2gb=1", "[20] 繁体转换为简体，逐字 (经典)"},
+      {"TControlForm_utf\r\nRadioButton_Unicode2=0\r\nRadioButton_Unicode3=1",
+       "[26] 编码转换，GBK → UTF-8"},
+      {"TControlForm_utf\r\nRadioButton_Unicode2=1\r\nRadioButton_Unicode3=0",
+       "[26] 编码转换，UTF-8 → GBK"},
+      {"TControlForm_find\r\nEdit_find1=一二三四五六七八九十一二三四五六七八九十一二三四五六",
+       "[6] 查找 一二三四五六七八九十一二三四五六七八九十一二三四…"},
       {"", ""},  // a run without an operation
   };
   TempDir dir;
