@@ -234,7 +234,7 @@ class TestAccessibility : public QObject {
     auto* outcome = w.findChild<QLabel*>("Label_outcome1");
     QVERIFY(outcome);
     QVERIFY(outcome->isVisibleTo(&w));
-    QVERIFY2(outcome->text().startsWith("已停止: 处理了 "), qPrintable(outcome->text()));
+    QVERIFY2(outcome->text().startsWith("已停止：处理了 "), qPrintable(outcome->text()));
     QCOMPARE(name_of(outcome), outcome->text());
     QVERIFY(Events::has(outcome, QAccessible::NameChanged));
     QVERIFY(Events::has(outcome, QAccessible::Alert));

@@ -112,9 +112,35 @@ class TestBatchRun : public QObject {
     QCOMPARE(read_file(files[2]), QByteArray(""));
     QTRY_COMPARE(boxes_.size(), 1);
     QCOMPARE(boxes_[0].caption, QString("提示"));
-    QCOMPARE(boxes_[0].text, QString("完成\n\n改动 2 个文件, 未改动 1 个, 跳过 0 个."));
+    QCOMPARE(boxes_[0].text, QString("完成\n\n改动 2 个文件，未改动 1 个，跳过 0 个。"));
     QVERIFY(!w.findChild<QWidget*>("ProgressBar_files1")->isVisible());
     QVERIFY(!w.findChild<QWidget*>("Label_file1")->isVisible());
+    QVERIFY(w.findChild<QAction*>("N_start1")->isEnabled());
+  }
+
+  // A replacement the files' code page cannot hold ends the run: the box names the field as
+  // the panel shows it and the file by its UTF-8 name, and the progress goes.
+  void failedRunNamesFieldAndFileAndClearsProgress() {
+    write_file(home_.filePath("sys1.ini"), "[file]\r\nencoding=gbk\r\n");
+    MainWindow w;
+    w.show();
+    const QStringList files = {file("报告.txt", "a x\n"), file("说明.txt", "b x\n")};
+    w.add_files(files);
+    auto* panel = w.ensure_panel("TControlForm_th");
+    panel->findChild<QLineEdit*>("Edit_th1")->setText("x");
+    panel->findChild<QLineEdit*>("Edit_th2")->setText("😀");
+    enable(panel);
+    QList<int> shown;
+    connect(&w, &MainWindow::progressShown, this, [&](int p) { shown << p; });
+    QVERIFY(run(w));
+    QFile::remove(home_.filePath("sys1.ini"));
+    QVERIFY(!shown.isEmpty());
+    QTRY_COMPARE(boxes_.size(), 1);
+    QVERIFY2(boxes_[0].text.contains("\"" + files[0] + "\" 的字符编码 GBK 不能表示参数“替换为”"),
+             qPrintable(boxes_[0].text));
+    QCOMPARE(read_file(files[0]), QByteArray("a x\n"));
+    QVERIFY(!w.findChild<QWidget*>("ProgressBar_files1")->isVisible());
+    QCOMPARE(w.findChild<QProgressBar*>("ProgressBar_files1")->value(), 0);
     QVERIFY(w.findChild<QAction*>("N_start1")->isEnabled());
   }
 
@@ -231,7 +257,7 @@ class TestBatchRun : public QObject {
     QCOMPARE(read_file(text), QByteArray("T\n"));
     QTRY_COMPARE(boxes_.size(), 1);
     QCOMPARE(boxes_[0].text,
-             "完成\n\n改动 1 个文件, 未改动 0 个, 跳过 1 个.\n" + bin + "  (二进制文件)");
+             "完成\n\n改动 1 个文件，未改动 0 个，跳过 1 个。\n" + bin + "  （二进制文件）");
   }
 
   void addDirectoryFiltersTheWholeList() {

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -263,8 +264,8 @@ class TestPanels : public QObject {
                           "所有含有\"1\" 和\"2\"的行将被查找出来"}));
     QVERIFY(help->styleSheet().contains("lime") && help->styleSheet().contains("black"));
     auto* ft = w.ensure_panel("TControlForm_ft2gb");
-    QVERIFY(ft->findChild<QLabel*>("Label_note1")->text() ==
-            "[注意:是这GBK字符集间的转换,与BIG5无关]");
+    QCOMPARE(ft->findChild<QLabel*>("Label_note1")->text(),
+             QString("注意：只转换字符，文件的字符编码（GBK、UTF-8 等）保持不变；与 BIG5 无关。"));
     // The two choices clear each other.
     ft->findChild<QRadioButton*>("RadioButton_ft2gb")->click();
     ft->findChild<QRadioButton*>("RadioButton_gb2ft")->click();
@@ -277,10 +278,20 @@ class TestPanels : public QObject {
         w.ensure_panel("TControlForm_mod_out")->findChild<QAbstractButton*>("SpeedButton2")->text(),
         QString("模板功能/宏替换"));
     auto* utf = w.ensure_panel("TControlForm_utf");
-    QCOMPARE(utf->findChild<QRadioButton*>("RadioButton_Unicode3")->text(),
-             QString("普通字符转UTF8"));
+    // Recipes know the controls by name: Unicode3 converts to UTF-8 and comes first.
+    auto* to_utf8 = utf->findChild<QRadioButton*>("RadioButton_Unicode3");
+    auto* to_gbk = utf->findChild<QRadioButton*>("RadioButton_Unicode2");
+    QCOMPARE(to_utf8->text(), QString("GBK → UTF-8"));
+    QCOMPARE(to_gbk->text(), QString("UTF-8 → GBK"));
+    const auto rows = utf->findChildren<QHBoxLayout*>();
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [&](QHBoxLayout* r) { return r->indexOf(to_gbk) >= 0; });
+    QVERIFY(row != rows.end());
+    QVERIFY((*row)->indexOf(to_utf8) >= 0 && (*row)->indexOf(to_utf8) < (*row)->indexOf(to_gbk));
     QCOMPARE(utf->findChild<QLabel*>("Label_note1")->text(),
-             QString("注意不要连续转换两次,否则会清空中文字符."));
+             QString("已经是目标编码的文件保持原样，不会被转换两次。"));
+    QCOMPARE(utf->findChild<QLabel*>("Label_note2")->text(),
+             QString("写入的文件可以在 操作 → 处理记录 中整批撤销。"));
     auto* saveas = w.ensure_panel("TControlForm_saveas");
     QCOMPARE(saveas->findChild<QLineEdit*>("Edit_saveas1")->accessibleName(),
              QString("原文件名后加.."));

@@ -114,9 +114,10 @@ void register_catalogue(PanelClassRegistry& r) {
               f(factories::split_file)));
   r.add(panel("TControlForm_md5", V{{25, "", "[25]取得md5编码", {}}}, {text("Edit_md51", "")},
               f(factories::md5)));
-  r.add(panel("TControlForm_utf", V{{26, "", "[26]Unicode转换(不受作用范围影响)", {}}},
-              {radio("RadioButton_Unicode2", true, "UTF8转普通字符"),
-               radio("RadioButton_Unicode3", false, "普通字符转UTF8")},
+  // The control names stay as recipes know them: Unicode2 converts to GBK, Unicode3 to UTF-8.
+  r.add(panel("TControlForm_utf", V{{26, "", "[26]编码转换(不受作用范围影响)", {}}},
+              {radio("RadioButton_Unicode3", false, "GBK → UTF-8"),
+               radio("RadioButton_Unicode2", true, "UTF-8 → GBK")},
               f(factories::unicode)));
   r.add(panel("TControlForm_blank_line", V{{27, "", "[27]清除连续的空行(不受作用范围影响)", {}}},
               {updown("Edit_blank_line1", "1", 0, 32767, "连续的空行数限制为此数")},

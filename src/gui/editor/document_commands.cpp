@@ -110,10 +110,10 @@ void add_document_file_items(QMenu* file, QAction* before_quit, DocumentTabs* ta
 
 void add_document_view_items(QMenu* view, DocumentTabs* tabs) {
   view->addSeparator();
-  QAction* next = view->addAction(QString::fromUtf8("下一页        CTRL+TAB"));
+  QAction* next = view->addAction(QString::fromUtf8("下一页        Ctrl+Tab"));
   next->setObjectName("N_nextpage1");
   QObject::connect(next, &QAction::triggered, tabs, &DocumentTabs::next_page);
-  QAction* prev = view->addAction(QString::fromUtf8("上一页        CTRL+SHILT+TAB"));
+  QAction* prev = view->addAction(QString::fromUtf8("上一页        Ctrl+Shift+Tab"));
   prev->setObjectName("N_prevpage1");
   QObject::connect(prev, &QAction::triggered, tabs, &DocumentTabs::prev_page);
 }

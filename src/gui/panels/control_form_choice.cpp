@@ -12,19 +12,21 @@ void TControlForm_ft2gb::build_body() {
   add_to_top_row(add_param(nullptr, "RadioButton_gb2ft"));
   // Character by character through the tables, or phrase by phrase in a chosen standard.
   add_param(add_row(), "ComboBox_ft2gb1");
-  QLabel* note = add_label(add_row(), "[注意:是这GBK字符集间的转换,与BIG5无关]");
+  QLabel* note = add_label(
+      add_row(), "注意：只转换字符，文件的字符编码（GBK、UTF-8 等）保持不变；与 BIG5 无关。");
   note->setObjectName("Label_note1");
   note->setStyleSheet("color: #a00000;");
 }
 
 void TControlForm_utf::build_body() {
   QHBoxLayout* row = add_row();
-  add_param(row, "RadioButton_Unicode2");
-  row->addSpacing(16);
+  // The common direction first.
   add_param(row, "RadioButton_Unicode3");
+  row->addSpacing(16);
+  add_param(row, "RadioButton_Unicode2");
   int n = 1;
-  for (const char* text : {"注意不要连续转换两次,否则会清空中文字符.",
-                           "转换前应当先备份,转换与希望效果不同时再恢复,重做转换."}) {
+  for (const char* text : {"已经是目标编码的文件保持原样，不会被转换两次。",
+                           "写入的文件可以在 操作 → 处理记录 中整批撤销。"}) {
     QLabel* l = add_label(add_row(), text);
     l->setObjectName(QString("Label_note%1").arg(n++));
     l->setStyleSheet("color: #a00000;");

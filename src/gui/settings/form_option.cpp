@@ -54,7 +54,7 @@ const char* const kExplanation =
     "在要操作的文件“加入一个目录”时，系统将自动加入指定目录下这些后缀\n"
     "名的文件，而不是加入所有的文件。\n"
     "[2]“区分大小写”\n"
-    "在操作中是否区分大小写。（默认为区分）";
+    "替换、查找等操作是否区分英文字母的大小写。默认不勾选：不区分，A 与 a 视为相同。";
 
 QString lines_to_text(const LineList& lines) {
   QStringList out;

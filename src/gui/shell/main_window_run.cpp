@@ -120,7 +120,7 @@ QString run_summary(const RunResult& r) {
   const qsizetype changed = static_cast<qsizetype>(r.changed.size());
   const qsizetype skipped = static_cast<qsizetype>(r.skipped.size());
   const qsizetype unchanged = std::max<qsizetype>(0, r.files_done - changed - skipped);
-  QString text = QString("\n\n改动 %1 个文件, 未改动 %2 个, 跳过 %3 个.")
+  QString text = QString("\n\n改动 %1 个文件，未改动 %2 个，跳过 %3 个。")
                      .arg(changed)
                      .arg(unchanged)
                      .arg(skipped);
@@ -128,22 +128,22 @@ QString run_summary(const RunResult& r) {
   for (qsizetype i = 0; i < std::min(skipped, kListed); ++i) {
     const RunResult::Skipped& s = r.skipped[static_cast<size_t>(i)];
     text += "\n" + QString::fromStdString(s.entry) +
-            (s.reason == SkipReason::Binary     ? "  (二进制文件)"
-             : s.reason == SkipReason::OddUtf16 ? "  (UTF-16 文件的字节数为奇数, 无法读取)"
-                                                : "  (此操作不适用于它的字符编码)");
+            (s.reason == SkipReason::Binary ? "  （二进制文件）"
+             : s.reason == SkipReason::OddUtf16 ? "  （UTF-16 文件的字节数为奇数，无法读取）"
+                                                : "  （此操作不适用于它的字符编码）");
   }
-  if (skipped > kListed) text += QString("\n... 另有 %1 个").arg(skipped - kListed);
+  if (skipped > kListed) text += QString("\n……另有 %1 个").arg(skipped - kListed);
   const qsizetype unreadable = static_cast<qsizetype>(r.unreadable.size());
   if (unreadable > 0)
-    text += QString("\n\n%1 个文件不能用任何已知的字符编码完整读取:").arg(unreadable);
+    text += QString("\n\n%1 个文件不能用任何已知的字符编码完整读取：").arg(unreadable);
   for (qsizetype i = 0; i < std::min(unreadable, kListed); ++i) {
     const RunResult::Unreadable& u = r.unreadable[static_cast<size_t>(i)];
     text += "\n" + QString::fromStdString(u.entry) +
-            QString("  (按 %1 读取, 不是字符的字节保持原样)").arg(QString::fromStdString(u.page));
+            QString("  （按 %1 读取，不是字符的字节保持原样）").arg(QString::fromStdString(u.page));
   }
-  if (unreadable > kListed) text += QString("\n... 另有 %1 个").arg(unreadable - kListed);
+  if (unreadable > kListed) text += QString("\n……另有 %1 个").arg(unreadable - kListed);
   if (r.unconverted_chars > 0)
-    text += QString("\n有 %1 个字符的转换结果不能用文件的字符编码表示, 已保留原字.")
+    text += QString("\n有 %1 个字符的转换结果不能用文件的字符编码表示，已保留原字。")
                 .arg(static_cast<qlonglong>(r.unconverted_chars));
   return text;
 }
@@ -266,11 +266,11 @@ void MainWindow::run_ended() {
   run_.release()->deleteLater();
   tabs_after_run(*doc_tabs_);
   set_running(false);
-  // An aborted run leaves the entry it stopped at on show.
-  if (result.status != RunStatus::Failed) {
-    label_file_->hide();
-    progress_->hide();
-  }
+  // However the run ended, its progress goes; an aborted run leaves the entry it stopped at
+  // on show.
+  progress_->hide();
+  progress_->setValue(0);
+  if (result.status != RunStatus::Failed) label_file_->hide();
   emit runFinished();
   journal_.reset();
   if (std::exchange(preview_running_, false) && result.status == RunStatus::Done) {
@@ -289,7 +289,7 @@ void MainWindow::run_ended() {
                 false, nullptr, kInfoCaption);
       break;
     case RunStatus::Stopped:
-      show_outcome(QString("已停止: 处理了 %1 个文件").arg(result.files_done));
+      show_outcome(QString("已停止：处理了 %1 个文件。").arg(result.files_done));
       break;
     case RunStatus::Failed:
       show_outcome(message_to_q(result.error).section('\n', 0, 0));
