@@ -39,7 +39,8 @@ TEST(Big5CodePage, TrailBytesInTheAsciiRangeStayInsideTheirCharacter) {
   EXPECT_EQ(hex(text), hex("\xB3\x5C\xA5\x5C\xBB\x5C \xBA\xFB\xB0\xF2\xA6\xCA\xAC\xEC @|"));
   EXPECT_EQ(big5.to_utf8(text), "許功蓋 維基百科 @|");
   std::vector<std::string> got;
-  for (std::string_view c : big5.split_chars(text.substr(0, 4))) got.emplace_back(c);
+  for (std::string_view c : big5.split_chars(std::string_view(text).substr(0, 4)))
+    got.emplace_back(c);
   EXPECT_EQ(got, (std::vector<std::string>{"\xB3\x5C", "\xA5\x5C"}));
   EXPECT_EQ(big5.char_start_at_or_after(text, 0, 1), 2u);
   EXPECT_TRUE(big5.low_bytes_stand_alone());
