@@ -8,10 +8,31 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <utility>
 
 namespace lq {
+
+// Appends code point c (at most U+10FFFF) to out as UTF-8; a surrogate takes its
+// three-byte form, which is no character but keeps the unit it stood for.
+inline void append_code_point(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | c >> 6));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | c >> 12));
+    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | c >> 18));
+    out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
 
 // Number of ASCII bytes at the start of [p, end). Eight bytes are read at a time; in a
 // word that holds a byte above ASCII, the first such byte is found from the word itself, so
@@ -38,6 +59,35 @@ inline size_t ascii_run(const unsigned char* p, const unsigned char* end) {
 inline size_t ascii_prefix(std::string_view s) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   return ascii_run(p, p + s.size());
+}
+
+// The walk behind CodePage::char_start_at_or_after for a double-byte code page: the first
+// character start at or after min(pos, s.size()), walking from `from` (a character start).
+// No byte below `alone_below` is ever inside a character, so the walk reaches it and the
+// byte after it wherever it starts: it may start behind the last such byte before pos (a
+// space, a line end), looked for a short way back. len(p, end) answers the length of the
+// character at p, which is above ASCII.
+template <class Len>
+size_t char_start_by(std::string_view s, size_t from, size_t pos, unsigned char alone_below,
+                     Len len) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const auto* const end = p + s.size();
+  const size_t stop = std::min(pos, s.size());
+  size_t i = from;
+  constexpr size_t kLookBack = 32;
+  for (size_t k = stop; k > from && stop - k < kLookBack; --k) {
+    if (p[k - 1] < alone_below) {
+      i = k;
+      break;
+    }
+  }
+  while (i < stop) {
+    if (p[i] < 0x80)
+      i += ascii_run(p + i, p + stop);
+    else
+      i += len(p + i, end);
+  }
+  return i;
 }
 
 // The walk behind CodePage::skip_match_form: the byte index in s reached from byte i over

@@ -38,24 +38,6 @@ size_t pair_index(const unsigned char* p) {
   return static_cast<size_t>((p[0] - 0x81) * kTrails + trail_index(p[1]));
 }
 
-void put_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | c >> 6));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | c >> 12));
-    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | c >> 18));
-    out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 struct Big5Tables {
   // The UTF-8 of every pair (one or, for a few HKSCS pairs, two code points); len 0 where no
   // converter maps it.
@@ -118,7 +100,7 @@ void fill_from(const char* name, bool private_use, Big5Tables& t) {
                (private_use || (!(c >= 0xE000 && c <= 0xF8FF) && c < 0xF0000));
     if (!usable) continue;
     std::string u;
-    for (char32_t c : cs) put_utf8(u, c);
+    for (char32_t c : cs) append_code_point(u, c);
     Big5Tables::Entry& e = t.utf8[which[code]];
     std::memcpy(e.bytes, u.data(), u.size());
     e.len = static_cast<unsigned char>(u.size());
@@ -163,24 +145,9 @@ class Big5CodePage final : public CodePage {
   }
 
   size_t char_start_at_or_after(std::string_view s, size_t from, size_t pos) const override {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const size_t size = s.size(), stop = std::min(pos, size);
-    size_t i = from;
-    // A byte below 0x40 never stands inside a pair: the walk may start behind the last one.
-    constexpr size_t kLookBack = 32;
-    for (size_t k = stop; k > from && stop - k < kLookBack; --k) {
-      if (p[k - 1] < 0x40) {
-        i = k;
-        break;
-      }
-    }
-    while (i < stop) {
-      if (p[i] < 0x80)
-        i += ascii_run(p + i, p + stop);
-      else
-        i += i + 1 < size && is_lead(p[i]) && is_trail(p[i + 1]) ? 2 : 1;
-    }
-    return i;
+    return char_start_by(s, from, pos, 0x40, [](const unsigned char* p, const unsigned char* end) {
+      return end - p >= 2 && is_lead(p[0]) && is_trail(p[1]) ? size_t{2} : size_t{1};
+    });
   }
 
   std::string to_utf8(std::string_view bytes) const override {
@@ -207,9 +174,9 @@ class Big5CodePage final : public CodePage {
   void append_match_form(std::string_view bytes, std::string& out) const override {
     walk(bytes, out, [](std::string& o, const unsigned char* p, size_t len) {
       if (len == 2)
-        put_utf8(o, kMatchPairBase + (p[0] << 8 | p[1]));
+        append_code_point(o, kMatchPairBase + (p[0] << 8 | p[1]));
       else
-        put_utf8(o, kMatchByteBase + p[0]);
+        append_code_point(o, kMatchByteBase + p[0]);
     });
   }
 

@@ -291,29 +291,10 @@ class GbkCodePage final : public CodePage {
   }
 
   size_t char_start_at_or_after(std::string_view s, size_t from, size_t pos) const override {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const auto* const end = p + s.size();
-    const size_t stop = std::min(pos, s.size());
-    size_t i = from;
-    // A byte below 0x40 (0x30 in GB18030, whose four-byte characters hold digits) is never
-    // inside a character, so the walk reaches it and the byte after it wherever it starts:
-    // it may start behind the last such byte before stop (a space, a line end), looked for
-    // a short way back.
-    const unsigned char alone_below = four_ ? 0x30 : 0x40;
-    constexpr size_t kLookBack = 32;
-    for (size_t k = stop; k > from && stop - k < kLookBack; --k) {
-      if (p[k - 1] < alone_below) {
-        i = k;
-        break;
-      }
-    }
-    while (i < stop) {
-      if (p[i] < 0x80)
-        i += ascii_run(p + i, p + stop);
-      else
-        i += char_len(p + i, end);
-    }
-    return i;
+    // GB18030's four-byte characters hold digits: only bytes below 0x30 stand alone there.
+    return char_start_by(
+        s, from, pos, four_ ? 0x30 : 0x40,
+        [this](const unsigned char* p, const unsigned char* end) { return char_len(p, end); });
   }
 
   std::string to_utf8(std::string_view bytes) const override {
@@ -516,8 +497,9 @@ void append_converted(std::string_view bytes, const CodePage& from, const CodePa
   // GBK has no U+FFFD to hold the replacement the pass through UTF-8 would make of it.
   if (from.holds_utf8() && is_gb_page(to))
     append_gbk_of_utf8(bytes, out, &to == &gb18030_code_page());
-  else if (&from == &to || (from.holds_utf8() && to.holds_utf8()))
-    out.append(bytes);
+  else if (&from == &to || (from.holds_utf8() && to.holds_utf8()) ||
+           (&from == &gbk_code_page() && &to == &gb18030_code_page()))
+    out.append(bytes);  // GB18030 reads GBK's bytes as GBK does
   else
     out += to.from_utf8(from.to_utf8(bytes));
 }

@@ -49,24 +49,6 @@ class Utf16CodePage final : public CodePage {
   bool big_;
 };
 
-void put_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | c >> 6));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | c >> 12));
-    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | c >> 18));
-    out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 void put_unit(std::string& out, char16_t u, bool big) {
   const auto hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
   out.push_back(big ? hi : lo);
@@ -113,7 +95,7 @@ bool decode_file_text(const CodePage& page, std::string_view bytes, std::string&
         ++k;
       }
     }
-    put_utf8(text, c);  // a lone surrogate takes its three-byte form
+    append_code_point(text, c);  // a lone surrogate takes its three-byte form
   }
   return true;
 }

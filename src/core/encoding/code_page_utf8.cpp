@@ -16,25 +16,6 @@ namespace {
 constexpr char kReplacementUtf8[] = "\xEF\xBF\xBD";  // U+FFFD
 constexpr char16_t kReplacement = 0xFFFD;
 
-// Appends a code point (up to U+10FFFF) as UTF-8.
-void put_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | c >> 6));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | c >> 12));
-    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | c >> 18));
-    out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 // Copies `bytes` to out with every byte that is not part of a well-formed sequence handed to
 // `bad(out, byte)`. Text that is valid throughout is one copy.
 template <typename Bad>
@@ -107,7 +88,7 @@ class Utf8CodePage final : public CodePage {
 
   void append_match_form(std::string_view bytes, std::string& out) const override {
     copy_valid(bytes, out,
-               [](std::string& o, unsigned char b) { put_utf8(o, kMatchByteBase + b); });
+               [](std::string& o, unsigned char b) { append_code_point(o, kMatchByteBase + b); });
   }
 
   size_t skip_match_form(std::string_view s, size_t i, size_t form_len) const override {
@@ -158,10 +139,10 @@ class Utf8CodePage final : public CodePage {
     for (size_t i = 0; i < utf16.size(); ++i) {
       const char16_t u = utf16[i];
       if (u < 0xD800 || u > 0xDFFF) {
-        put_utf8(out, u);
+        append_code_point(out, u);
       } else if (u <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
                  utf16[i + 1] <= 0xDFFF) {
-        put_utf8(out, 0x10000 + ((char32_t{u} - 0xD800) << 10) + (utf16[i + 1] - 0xDC00));
+        append_code_point(out, 0x10000 + ((char32_t{u} - 0xD800) << 10) + (utf16[i + 1] - 0xDC00));
         ++i;
       } else {
         out.push_back('?');  // half of a pair: no character
