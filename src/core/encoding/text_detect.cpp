@@ -146,13 +146,29 @@ Scan scan(std::string_view bytes) {
   return {Kind::NotUtf8, {}};
 }
 
+// Adds the exemplar characters CLDR lists for `locale` (standard, auxiliary and
+// punctuation), in either letter case, to `set`.
+void add_exemplars(USet* set, const char* locale) {
+  UErrorCode err = U_ZERO_ERROR;
+  ULocaleData* data = ulocdata_open(locale, &err);
+  if (U_FAILURE(err)) return;
+  for (ULocaleDataExemplarSetType type :
+       {ULOCDATA_ES_STANDARD, ULOCDATA_ES_AUXILIARY, ULOCDATA_ES_PUNCTUATION}) {
+    err = U_ZERO_ERROR;
+    USet* part = ulocdata_getExemplarSet(data, nullptr, USET_CASE_INSENSITIVE, type, &err);
+    if (U_SUCCESS(err) && part) uset_addAll(set, part);
+    if (part) uset_close(part);
+  }
+  ulocdata_close(data);
+}
+
 // The characters taken as ordinary text (see the top of the file), built once.
 class OrdinaryText {
  public:
   OrdinaryText() : set_(uset_openEmpty(), &uset_close) {
     add_gb2312();
-    add_exemplars("zh");
-    add_exemplars("zh_Hant");
+    add_exemplars(set_.get(), "zh");
+    add_exemplars(set_.get(), "zh_Hant");
     // Every language whose usual script is Latin; regional variants add next to nothing.
     for (int32_t k = 0; k < uloc_countAvailable(); ++k) {
       const char* locale = uloc_getAvailable(k);
@@ -162,7 +178,7 @@ class OrdinaryText {
       char likely[ULOC_FULLNAME_CAPACITY];
       uloc_addLikelySubtags(locale, likely, sizeof likely, &err);
       uloc_getScript(likely, part, sizeof part, &err);
-      if (U_SUCCESS(err) && std::strcmp(part, "Latn") == 0) add_exemplars(locale);
+      if (U_SUCCESS(err) && std::strcmp(part, "Latn") == 0) add_exemplars(set_.get(), locale);
     }
     uset_freeze(set_.get());
   }
@@ -193,20 +209,6 @@ class OrdinaryText {
           uset_add(set_.get(), u[0]);
       }
     }
-  }
-
-  void add_exemplars(const char* locale) {
-    UErrorCode err = U_ZERO_ERROR;
-    ULocaleData* data = ulocdata_open(locale, &err);
-    if (U_FAILURE(err)) return;
-    for (ULocaleDataExemplarSetType type :
-         {ULOCDATA_ES_STANDARD, ULOCDATA_ES_AUXILIARY, ULOCDATA_ES_PUNCTUATION}) {
-      err = U_ZERO_ERROR;
-      USet* set = ulocdata_getExemplarSet(data, nullptr, USET_CASE_INSENSITIVE, type, &err);
-      if (U_SUCCESS(err) && set) uset_addAll(set_.get(), set);
-      if (set) uset_close(set);
-    }
-    ulocdata_close(data);
   }
 
   std::unique_ptr<USet, decltype(&uset_close)> set_;
@@ -295,76 +297,91 @@ bool valid_utf8_is_gbk(std::string_view window) {
   return conf.gb18030 >= conf.utf8;
 }
 
-// The characters of everyday Chinese text in one of its two written forms: the exemplar
-// characters CLDR lists for it, and punctuation and spaces of no particular script. Held as a bit
-// per BMP code point, as every file that is not UTF-8 asks about each of its characters twice.
-class EverydayChinese {
- public:
-  explicit EverydayChinese(const char* locale) : bmp_(0x10000) {
-    std::unique_ptr<USet, decltype(&uset_close)> set(uset_openEmpty(), &uset_close);
-    UErrorCode err = U_ZERO_ERROR;
-    ULocaleData* data = ulocdata_open(locale, &err);
-    if (U_SUCCESS(err)) {
-      for (ULocaleDataExemplarSetType type :
-           {ULOCDATA_ES_STANDARD, ULOCDATA_ES_AUXILIARY, ULOCDATA_ES_PUNCTUATION}) {
-        err = U_ZERO_ERROR;
-        USet* part = ulocdata_getExemplarSet(data, nullptr, 0, type, &err);
-        if (U_SUCCESS(err) && part) uset_addAll(set.get(), part);
-        if (part) uset_close(part);
-      }
-      ulocdata_close(data);
-    }
-    for (UChar32 c = 0x80; c < 0x10000; ++c)
-      bmp_[static_cast<size_t>(c)] = uset_contains(set.get(), c) || shared_symbol(c);
-  }
-
-  bool contains(char32_t c) const {
-    return c < 0x10000 ? bmp_[c] : shared_symbol(static_cast<UChar32>(c));
-  }
-
- private:
-  // Symbols are left out: box-drawing and mathematical signs are what a wrong reading of
-  // common characters often gives (系統 in Big5 reads "╰参" in GB18030).
-  static bool shared_symbol(UChar32 c) {
-    constexpr uint32_t kShared = U_GC_P_MASK | U_GC_ZS_MASK;
-    return (U_GET_GC_MASK(c) & kShared) != 0 && uscript_hasScript(c, USCRIPT_COMMON);
-  }
-
-  std::vector<bool> bmp_;
-};
-
 // How much text, from the first byte above ASCII, the two readings are weighed on.
-constexpr size_t kLegacySample = 2 * 1024;
+constexpr size_t kLegacySample = 8 * 1024;
 
 struct Reading {
   double share = 0;  // of everyday characters among the characters above ASCII
   size_t bad = 0;    // bytes or pairs that are no character
 };
 
-// Text read in `page`, weighed against the everyday characters of `set`.
-Reading read_as(std::string_view text, const CodePage& page, const EverydayChinese& set) {
-  size_t all = 0, everyday = 0;
-  Reading r;
-  const std::string utf8 = page.to_utf8(text);
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  const auto* end = p + utf8.size();
-  while (p < end) {
-    if (*p < 0x80) {
-      p += ascii_run(p, end);
-      continue;
+// One reading of text that is not UTF-8, in a double-byte page, weighed against the
+// characters of everyday Chinese text in its written form: the exemplar characters CLDR lists
+// for it, and punctuation and spaces of no particular script. What each pair of the page
+// reads as is worked out once, so that weighing a file costs a lookup a character.
+class LegacyReading {
+ public:
+  LegacyReading(const CodePage& page, const char* locale)
+      : page_(page), set_(uset_openEmpty(), &uset_close), pairs_(kLeads * kTrails, kNone) {
+    add_exemplars(set_.get(), locale);
+    uset_freeze(set_.get());
+    char pair[2];
+    for (int lead = 0; lead < kLeads; ++lead) {
+      for (int trail = 0; trail < kTrails; ++trail) {
+        pair[0] = static_cast<char>(kFirst + lead);
+        pair[1] = static_cast<char>(kFirstTrail + trail);
+        const std::string_view bytes(pair, 2);
+        if (page.char_len_at(bytes, 0) != 2) continue;
+        const std::string utf8 = page.to_utf8(bytes);
+        const auto n = static_cast<int32_t>(utf8.size());
+        int32_t i = 0;
+        UChar32 c;
+        U8_NEXT(utf8.data(), i, n, c);
+        pairs_[static_cast<size_t>(lead * kTrails + trail)] = c < 0 || c == 0xFFFD    ? kBad
+                                                              : i == n && everyday(c) ? kEveryday
+                                                                                      : kOther;
+      }
     }
-    char32_t c = 0xFFFD;
-    const size_t n = well_formed_utf8(p, static_cast<size_t>(end - p), &c);
-    p += n ? n : 1;
-    ++all;
-    if (c == 0xFFFD)
-      ++r.bad;
-    else
-      everyday += set.contains(c);
   }
-  r.share = all ? static_cast<double>(everyday) / static_cast<double>(all) : 0.0;
-  return r;
-}
+
+  Reading read(std::string_view text) const {
+    size_t all = 0, everyday_count = 0;
+    Reading r;
+    const auto* base = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t i = 0; i < text.size();) {
+      const unsigned char b = base[i];
+      if (b < 0x80) {
+        i += ascii_run(base + i, base + text.size());
+        continue;
+      }
+      const size_t len = page_.char_len_at(text, i);
+      ++all;
+      if (len == 2) {
+        const unsigned char kind =
+            pairs_[static_cast<size_t>((b - kFirst) * kTrails + (base[i + 1] - kFirstTrail))];
+        r.bad += kind == kBad;
+        everyday_count += kind == kEveryday;
+      } else if (len == 1) {
+        ++r.bad;
+      } else {  // GB18030's four bytes: rare enough to decode one by one
+        const std::string utf8 = page_.to_utf8(text.substr(i, len));
+        int32_t k = 0;
+        UChar32 c;
+        U8_NEXT(utf8.data(), k, static_cast<int32_t>(utf8.size()), c);
+        everyday_count += c > 0 && everyday(c);
+      }
+      i += len;
+    }
+    r.share = all ? static_cast<double>(everyday_count) / static_cast<double>(all) : 0.0;
+    return r;
+  }
+
+ private:
+  static constexpr int kFirst = 0x81, kLeads = 126, kFirstTrail = 0x40, kTrails = 191;
+  static constexpr unsigned char kNone = 0, kBad = 1, kOther = 2, kEveryday = 3;
+
+  // Symbols are left out: box-drawing and mathematical signs are what a wrong reading of
+  // common characters often gives (系統 in Big5 reads "╰参" in GB18030).
+  bool everyday(UChar32 c) const {
+    constexpr uint32_t kShared = U_GC_P_MASK | U_GC_ZS_MASK;
+    return uset_contains(set_.get(), c) ||
+           ((U_GET_GC_MASK(c) & kShared) != 0 && uscript_hasScript(c, USCRIPT_COMMON));
+  }
+
+  const CodePage& page_;
+  std::unique_ptr<USet, decltype(&uset_close)> set_;
+  std::vector<unsigned char> pairs_;  // by (lead - 0x81) * 191 + trail - 0x40
+};
 
 // ICU's confidence in `name` for the text.
 int32_t icu_confidence_in(std::string_view text, const char* name) {
@@ -390,7 +407,7 @@ int32_t icu_confidence_in(std::string_view text, const char* name) {
 // reading turns the characters into a scatter of rare ones. Where the shares are equal,
 // ICU's recognizers decide, and then the program's page.
 DetectedText legacy_page(std::string_view window) {
-  static const EverydayChinese simplified("zh"), traditional("zh_Hant");
+  static const LegacyReading as_gb(gb18030_code_page(), "zh"), as_big5(big5_code_page(), "zh_Hant");
   const CodePage& gb = gb18030_code_page();
   const CodePage& big5 = big5_code_page();
   if (window.size() > kLegacySample) {
@@ -404,8 +421,8 @@ DetectedText legacy_page(std::string_view window) {
       }
     }
   }
-  const Reading g = read_as(window, gb, simplified);
-  const Reading b = read_as(window, big5, traditional);
+  const Reading g = as_gb.read(window);
+  const Reading b = as_big5.read(window);
   bool big5_wins;
   if ((g.bad == 0) != (b.bad == 0))
     big5_wins = b.bad == 0;
