@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/encoding/byte_scan.h"
 #include "core/encoding/code_page.h"
 #include "core/encoding/file_text.h"
 #include "core/operations/document_operations.h"
@@ -175,7 +176,7 @@ class PageConversion final : public WholeFileConversion {
     size_t i = 0, kept = 0;
     while (i < stop) {
       if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-        ++i;
+        i += ascii_prefix(bytes.substr(i, stop - i));
         continue;
       }
       const size_t n = page.char_len_at(bytes, i);
