@@ -49,17 +49,19 @@ std::vector<FilePage*> unsaved_pages(DocumentTabs& tabs, const std::vector<std::
 }
 
 QString question_text(const std::vector<FilePage*>& pages) {
-  constexpr size_t kShown = 15;
-  QString list;
-  for (size_t k = 0; k < pages.size() && k < kShown; ++k)
-    list += QStringLiteral("  ") + path_to_q(pages[k]->file_path) + QLatin1Char('\n');
-  if (pages.size() > kShown)
-    list += QString::fromUtf8("  ... 还有 %1 个\n").arg(pages.size() - kShown);
   return QString::fromUtf8(
              "下列文件在编辑器里有未保存的修改, 处理要读取并改写它们:\n%1\n"
              "保存后处理: 先保存这些标签页, 再处理.\n"
              "不保存: 处理使用磁盘上的文件; 标签页保留它的内容, 并标为磁盘上已改动.")
-      .arg(list);
+      .arg(unsaved_tab_list(pages));
+}
+
+// A file by its path; an untitled document by its caption, without the state marks.
+QString page_name(const FilePage* page) {
+  if (!page->file_path.empty()) return path_to_q(page->file_path);
+  QString name = page->caption();
+  while (name.endsWith(QLatin1Char('*')) || name.endsWith(QLatin1Char('!'))) name.chop(1);
+  return name;
 }
 
 }  // namespace
@@ -87,13 +89,22 @@ UnsavedAnswer ask_unsaved_tabs(const QString& text, QWidget* owner, const char* 
   return UnsavedAnswer::Cancel;
 }
 
-bool tabs_before_run(DocumentTabs& tabs, const std::vector<std::string>& entries, QWidget* owner) {
-  const std::vector<FilePage*> pages = unsaved_pages(tabs, entries);
-  if (pages.empty()) return true;
-  switch (ask_unsaved_tabs(question_text(pages), owner)) {
+QString unsaved_tab_list(const std::vector<FilePage*>& pages) {
+  constexpr size_t kShown = 15;
+  QString list;
+  for (size_t k = 0; k < pages.size() && k < kShown; ++k)
+    list += QStringLiteral("  ") + page_name(pages[k]) + QLatin1Char('\n');
+  if (pages.size() > kShown)
+    list += QString::fromUtf8("  ... 还有 %1 个\n").arg(pages.size() - kShown);
+  return list;
+}
+
+bool settle_unsaved_tabs(DocumentTabs& tabs, const std::vector<FilePage*>& pages,
+                         const QString& question, QWidget* owner, const char* save_caption) {
+  switch (ask_unsaved_tabs(question, owner, save_caption)) {
     case UnsavedAnswer::SaveFirst:
       for (FilePage* page : pages)
-        if (!tabs.save_page(page)) return false;  // the user has been told why
+        if (!tabs.save_page(page)) return false;  // the user has been told why, or declined
       return true;
     case UnsavedAnswer::DontSave:
       return true;
@@ -101,6 +112,11 @@ bool tabs_before_run(DocumentTabs& tabs, const std::vector<std::string>& entries
       break;
   }
   return false;
+}
+
+bool tabs_before_run(DocumentTabs& tabs, const std::vector<std::string>& entries, QWidget* owner) {
+  const std::vector<FilePage*> pages = unsaved_pages(tabs, entries);
+  return pages.empty() || settle_unsaved_tabs(tabs, pages, question_text(pages), owner);
 }
 
 bool tabs_before_run(DocumentTabs& tabs, const JournalRun& run, QWidget* owner) {

@@ -20,6 +20,7 @@ struct JournalRun;
 namespace lq::gui {
 
 class DocumentTabs;
+class FilePage;
 
 enum class UnsavedAnswer { SaveFirst, DontSave, Cancel };
 
@@ -34,6 +35,17 @@ UnsavedAnswer ask_unsaved_tabs(const QString& text, QWidget* owner,
 // answer. An empty function restores the real box.
 using UnsavedQuestionHook = std::function<UnsavedAnswer(const QString& text)>;
 void set_unsaved_question_hook(UnsavedQuestionHook hook);
+
+// Asks `question` about `pages`, tabs with unsaved edits, and carries out the answer:
+// whether what waits on them may go on. The first button (`save_caption`) saves each, and a
+// save that fails or is declined answers false, as "取消" does; "不保存" answers true.
+bool settle_unsaved_tabs(DocumentTabs& tabs, const std::vector<FilePage*>& pages,
+                         const QString& question, QWidget* owner,
+                         const char* save_caption = "保存后处理");
+
+// The tabs as a question lists them, one a line, at most 15: a file by its path, an
+// untitled document by its caption.
+QString unsaved_tab_list(const std::vector<FilePage*>& pages);
 
 // Before a run over `entries`: answers whether it may start. Tabs of those files with
 // unsaved edits are named in the question; "保存后处理" saves them (a save that fails or is
