@@ -18,6 +18,7 @@
 #include "gui/editor/tab_control.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/msg_box.h"
+#include "gui/support/editor_window.h"
 #include "gui/support/gbk_bytes.h"
 #include "gui/support/window_test_helpers.h"
 
@@ -30,17 +31,7 @@ using lq::test::write_file;
 
 namespace {
 
-// Records every message box instead of showing it, answering `yes` to questions.
-struct Boxes {
-  QStringList texts;
-  explicit Boxes(bool yes = false) {
-    lq::gui::set_msg_box_hook([this, yes](const QString&, const QString& t, bool) {
-      texts << t;
-      return yes;
-    });
-  }
-  ~Boxes() { lq::gui::set_msg_box_hook({}); }
-};
+using Boxes = lq::test::MessageBoxes;
 
 // The bytes of a literal, NULs inside it included.
 template <size_t N>
@@ -48,27 +39,8 @@ QByteArray raw(const char (&bytes)[N]) {
   return QByteArray(bytes, N - 1);
 }
 
-struct Win {
-  MainWindow w;
-  Win() {
-    w.resize(900, 700);
-    w.show();
-    QApplication::setActiveWindow(&w);
-  }
-  DocumentTabs* tabs() { return w.document_tabs(); }
-  EditorView* open(const QString& path) {
-    if (!tabs()->open_in_tab(path.toStdString())) return nullptr;
-    EditorView* ed = tabs()->active_editor();
-    ed->setFocus();
-    return ed;
-  }
-  QString format() { return w.findChild<QLabel*>("Label_format1")->text(); }
+struct Win : lq::test::EditorWindow {
   QString code() { return w.findChild<QLineEdit*>("Edit_code2")->text(); }
-  void trigger(const char* name) {
-    QAction* a = w.findChild<QAction*>(name);
-    QVERIFY2(a, name);
-    a->trigger();
-  }
   void save() { tabs()->save_page(tabs()->active_page()); }
 };
 

@@ -14,6 +14,7 @@
 #include "gui/editor/tab_control.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/msg_box.h"
+#include "gui/support/editor_window.h"
 #include "gui/support/gbk_bytes.h"
 #include "gui/support/window_test_helpers.h"
 
@@ -26,44 +27,14 @@ using lq::test::write_file;
 
 namespace {
 
-// Records every message box instead of showing it.
-struct Boxes {
-  QStringList texts;
-  Boxes() {
-    lq::gui::set_msg_box_hook([this](const QString&, const QString& t, bool) {
-      texts << t;
-      return false;
-    });
-  }
-  ~Boxes() { lq::gui::set_msg_box_hook({}); }
-};
+using Boxes = lq::test::MessageBoxes;
 
 QByteArray bytes(const std::string& s) {
   return QByteArray::fromStdString(s);
 }
 
-// A shown main window; open() puts a file into a tab of its own and focuses its editor.
-struct Win {
-  MainWindow w;
-  Win() {
-    w.resize(900, 700);
-    w.show();
-    QApplication::setActiveWindow(&w);
-  }
-  DocumentTabs* tabs() { return w.document_tabs(); }
-  EditorView* open(const QString& path) {
-    if (!tabs()->open_in_tab(path.toStdString())) return nullptr;
-    EditorView* ed = tabs()->active_editor();
-    ed->setFocus();
-    return ed;
-  }
-  QString format() { return w.findChild<QLabel*>("Label_format1")->text(); }
+struct Win : lq::test::EditorWindow {
   QString caption() { return tabs()->active_page()->caption(); }
-  void trigger(const char* name) {
-    QAction* a = w.findChild<QAction*>(name);
-    QVERIFY2(a, name);
-    a->trigger();
-  }
 };
 
 }  // namespace
