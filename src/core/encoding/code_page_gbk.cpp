@@ -51,7 +51,7 @@ size_t pair_index(const unsigned char* p) {
 char16_t pair_unit(const unsigned char* p, bool four) {
   if (!is_lead(p[0]) || !is_trail(p[1])) return 0;
   const char16_t u = kGbkToUnicode[pair_index(p)];
-  return u || !four ? u : gb18030_tables().pair[pair_index(p)];
+  return u || !four ? u : gb18030_pairs()[pair_index(p)];
 }
 
 // What a BMP code point becomes in GBK: 0 when GBK cannot hold it, a value below 0x100 for
@@ -84,7 +84,7 @@ struct PairUtf8 {
   explicit PairUtf8(bool four) {
     for (size_t k = 0; k < entry.size(); ++k) {
       char16_t u = kGbkToUnicode[k];
-      if (u == 0 && four) u = gb18030_tables().pair[k];
+      if (u == 0 && four) u = gb18030_pairs()[k];
       if (u == 0) continue;
       Entry& e = entry[k];
       if (u < 0x800) {
@@ -139,7 +139,7 @@ char* put_gb18030_only(char* o, char32_t c) {
   if (c >= 0x10000 && c <= 0x10FFFF)
     code = kFourByteFlag | (kFourSupplementaryStart + (c - 0x10000));
   else if (c < 0x10000)
-    code = gb18030_tables().from_bmp[c];
+    code = gb18030_rest().from_bmp[c];
   if (code == 0) return nullptr;
   if (code & kFourByteFlag) {
     put_gb_four(o, code & ~kFourByteFlag);

@@ -43,15 +43,47 @@ void decode_each(UConverter* conv, const std::string& codes, size_t width,
       out[code] = 0;
 }
 
-Gb18030Tables build() {
-  Gb18030Tables t;
-  t.from_bmp.assign(0x10000, 0);
+Converter open_gb18030() {
   UErrorCode err = U_ZERO_ERROR;
   Converter conv(ucnv_open("gb18030", &err), &ucnv_close);
-  t.four_bmp.assign(kFourBmpCount, 0);
-  t.pair.assign(kGbkLeads * kGbkTrails, 0);
-  if (U_FAILURE(err)) return t;
+  if (U_FAILURE(err)) conv.reset();
+  return conv;
+}
 
+// The lead << 8 | trail of pair index k.
+std::uint32_t pair_code(int k) {
+  return static_cast<std::uint32_t>((k / kGbkTrails + kGbkFirstLead) << 8 |
+                                    (k % kGbkTrails + kGbkFirstTrail));
+}
+
+bool is_pair(int k) {
+  return kGbkFirstTrail + k % kGbkTrails != 0x7F;
+}
+
+// Every pair (0x7F stands in for by 0x40, so that indices stay aligned) as ICU reads it.
+std::vector<char16_t> decode_pairs(UConverter* conv, bool only_where_gbk_lacks) {
+  std::string codes;
+  std::vector<int> which;
+  for (int k = 0; k < kGbkLeads * kGbkTrails; ++k) {
+    if (!is_pair(k) || (only_where_gbk_lacks && kGbkToUnicode[k])) continue;
+    const std::uint32_t code = pair_code(k);
+    codes.push_back(static_cast<char>(code >> 8));
+    codes.push_back(static_cast<char>(code & 0xFF));
+    which.push_back(k);
+  }
+  std::vector<char16_t> chars;
+  decode_each(conv, codes, 2, chars);
+  std::vector<char16_t> out(kGbkLeads * kGbkTrails, 0);
+  for (size_t n = 0; n < which.size(); ++n) out[static_cast<size_t>(which[n])] = chars[n];
+  return out;
+}
+
+Gb18030Rest build_rest() {
+  Gb18030Rest t;
+  t.from_bmp.assign(0x10000, 0);
+  t.four_bmp.assign(kFourBmpCount, 0);
+  Converter conv = open_gb18030();
+  if (!conv) return t;
   std::string codes;
   codes.reserve(kFourBmpCount * 4);
   char four[4];
@@ -60,17 +92,7 @@ Gb18030Tables build() {
     codes.append(four, 4);
   }
   decode_each(conv.get(), codes, 4, t.four_bmp);
-
-  codes.clear();
-  for (int lead = 0; lead < kGbkLeads; ++lead)
-    for (int trail = 0; trail < kGbkTrails; ++trail) {
-      // 0x7F is no trail byte: the pair stands in for it so that indices stay aligned.
-      const int second = trail + kGbkFirstTrail == 0x7F ? 0x40 : trail + kGbkFirstTrail;
-      codes.push_back(static_cast<char>(lead + kGbkFirstLead));
-      codes.push_back(static_cast<char>(second));
-    }
-  std::vector<char16_t> pairs;
-  decode_each(conv.get(), codes, 2, pairs);
+  const std::vector<char16_t> pairs = decode_pairs(conv.get(), false);
 
   // The way back: GBK's own pairs win, then GB18030's further pairs, then four bytes.
   std::vector<unsigned char> gbk_has(0x10000, 0);
@@ -78,13 +100,8 @@ Gb18030Tables build() {
     if (kGbkToUnicode[k]) gbk_has[kGbkToUnicode[k]] = 1;
   gbk_has[0x20AC] = 1;  // the euro sign is GBK's single byte 0x80
   for (int k = 0; k < kGbkLeads * kGbkTrails; ++k) {
-    if (kGbkFirstTrail + k % kGbkTrails == 0x7F) continue;
     const char16_t u = pairs[static_cast<size_t>(k)];
-    if (!u) continue;
-    if (!kGbkToUnicode[k]) t.pair[static_cast<size_t>(k)] = u;
-    if (!gbk_has[u] && !t.from_bmp[u])
-      t.from_bmp[u] = static_cast<std::uint32_t>((k / kGbkTrails + kGbkFirstLead) << 8 |
-                                                 (k % kGbkTrails + kGbkFirstTrail));
+    if (u && !gbk_has[u] && !t.from_bmp[u]) t.from_bmp[u] = pair_code(k);
   }
   for (std::uint32_t linear = 0; linear < kFourBmpCount; ++linear) {
     const char16_t u = t.four_bmp[linear];
@@ -95,9 +112,17 @@ Gb18030Tables build() {
 
 }  // namespace
 
-const Gb18030Tables& gb18030_tables() {
-  static const Gb18030Tables tables = build();
-  return tables;
+const std::vector<char16_t>& gb18030_pairs() {
+  static const std::vector<char16_t> pairs = [] {
+    Converter conv = open_gb18030();
+    return conv ? decode_pairs(conv.get(), true) : std::vector<char16_t>(kGbkLeads * kGbkTrails, 0);
+  }();
+  return pairs;
+}
+
+const Gb18030Rest& gb18030_rest() {
+  static const Gb18030Rest rest = build_rest();
+  return rest;
 }
 
 }  // namespace lq

@@ -1,6 +1,6 @@
 // What GB18030 adds to GBK, taken from ICU's converter when first needed rather than from
-// tables of our own: the characters of the four-byte codes within the Basic Multilingual
-// Plane, the double-byte codes GBK leaves unassigned, and the way back for both. The
+// tables of our own: the double-byte codes GBK leaves unassigned, the characters of the
+// four-byte codes within the Basic Multilingual Plane, and the way back for both. The
 // four-byte codes beyond that plane follow a formula.
 #pragma once
 
@@ -10,21 +10,27 @@
 
 namespace lq {
 
-struct Gb18030Tables {
+// The characters ICU gives the double-byte codes GBK leaves unassigned, by
+// (lead - 0x81) * 191 + (trail - 0x40), 0 elsewhere: all a GBK file read as GB18030 needs,
+// so only these codes are converted when a GB18030 text is first read.
+const std::vector<char16_t>& gb18030_pairs();
+
+// The rest, built when first needed (a four-byte character read, or a character GBK lacks
+// written): the character of each four-byte code within the Basic Multilingual Plane, and
+// the way back from every BMP character GBK lacks.
+struct Gb18030Rest {
   // By linear index of a four-byte code (0 = 81 30 81 30); 0 where the code is no character.
   std::vector<char16_t> four_bmp;
-  // By (lead - 0x81) * 191 + (trail - 0x40): ICU's character for a pair GBK lacks, else 0.
-  std::vector<char16_t> pair;
   // By BMP code point, for characters GBK lacks: lead << 8 | trail of a pair, or
   // kFourByteFlag | linear index; 0 when GB18030 has no code for it either.
   std::vector<std::uint32_t> from_bmp;
 };
 
+const Gb18030Rest& gb18030_rest();
+
 inline constexpr std::uint32_t kFourByteFlag = 0x80000000u;
 inline constexpr std::uint32_t kFourBmpCount = 39420;             // 81 30 81 30 .. 84 31 A4 39
 inline constexpr std::uint32_t kFourSupplementaryStart = 189000;  // 90 30 81 30 = U+10000
-
-const Gb18030Tables& gb18030_tables();
 
 // The linear index of the four bytes at p (p[0], p[2] in 0x81-0xFE, p[1], p[3] in
 // 0x30-0x39; not checked).
@@ -43,7 +49,7 @@ inline bool gb_four_shape(const unsigned char* p) {
 // The code point of the four-byte code at p (its shape checked), 0 when it is none.
 inline char32_t gb_four_code_point(const unsigned char* p) {
   const std::uint32_t linear = gb_four_linear(p);
-  if (linear < kFourBmpCount) return gb18030_tables().four_bmp[linear];
+  if (linear < kFourBmpCount) return gb18030_rest().four_bmp[linear];
   if (linear >= kFourSupplementaryStart && linear - kFourSupplementaryStart < 0x100000)
     return 0x10000 + (linear - kFourSupplementaryStart);
   return 0;
