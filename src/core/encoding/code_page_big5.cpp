@@ -44,9 +44,14 @@ struct Big5Tables {
   struct Entry {
     char bytes[8];
     unsigned char len;
+    unsigned char pass;  // of the converters asked, the one that gave it (from 1)
   };
   std::vector<Entry> utf8 = std::vector<Entry>(kLeads * kTrails);
-  // The way back, for pairs of one code point: code page 950's pair first.
+};
+
+// The way back, for pairs of one code point, built when text is first written in Big5: the
+// pair of the converter asked first wins (code page 950's).
+struct Big5Back {
   std::vector<std::uint16_t> from_bmp = std::vector<std::uint16_t>(0x10000);
   std::unordered_map<char32_t, std::uint16_t> from_supplementary;
 };
@@ -56,7 +61,7 @@ using Converter = std::unique_ptr<UConverter, decltype(&ucnv_close)>;
 // Reads every pair whose entry is still empty with `name`, all in one call; the offsets
 // tell which pair each unit came from. Unless `private_use`, a pair the converter reads as a
 // private-use character stays empty, for a later converter that knows a real one.
-void fill_from(const char* name, bool private_use, Big5Tables& t) {
+void fill_from(const char* name, bool private_use, unsigned char pass, Big5Tables& t) {
   UErrorCode err = U_ZERO_ERROR;
   Converter conv(ucnv_open(name, &err), &ucnv_close);
   if (U_FAILURE(err)) return;
@@ -79,43 +84,42 @@ void fill_from(const char* name, bool private_use, Big5Tables& t) {
                  codes.data() + codes.size(), offsets.data(), true, &err);
   if (U_FAILURE(err)) return;
   const auto produced = static_cast<size_t>(target - units.data());
-  std::vector<std::u32string> chars(which.size());
+  // The units come in the order of their pairs: each pair's code points are gathered and
+  // put into its entry when the next pair's begin.
+  char32_t cs[3];
+  size_t count = 0, code = which.size();
+  auto put = [&] {
+    if (code >= which.size() || count == 0 || count > 2) return;
+    for (size_t k = 0; k < count; ++k) {
+      const char32_t c = cs[k];
+      if (c == 0xFFFD || c == 0x1A || c < 0x80 || (c >= 0xD800 && c <= 0xDFFF)) return;
+      if (!private_use && ((c >= 0xE000 && c <= 0xF8FF) || c >= 0xF0000)) return;
+    }
+    std::string u;
+    for (size_t k = 0; k < count; ++k) append_code_point(u, cs[k]);
+    Big5Tables::Entry& e = t.utf8[which[code]];
+    std::memcpy(e.bytes, u.data(), u.size());
+    e.len = static_cast<unsigned char>(u.size());
+    e.pass = pass;
+  };
+
   for (size_t k = 0; k < produced; ++k) {
     if (offsets[k] < 0) continue;
-    const size_t code = static_cast<size_t>(offsets[k]) / 2;
-    if (code >= which.size()) continue;
+    const size_t at = static_cast<size_t>(offsets[k]) / 2;
+    if (at != code) {
+      put();
+      code = at;
+      count = 0;
+    }
     char32_t c = units[k];
     if (c >= 0xD800 && c <= 0xDBFF && k + 1 < produced && offsets[k + 1] == offsets[k]) {
       c = 0x10000 + ((c - 0xD800) << 10) + (units[k + 1] - 0xDC00);
       ++k;
     }
-    chars[code].push_back(c);
+    if (count < 3) cs[count] = c;
+    ++count;
   }
-  for (size_t code = 0; code < which.size(); ++code) {
-    const std::u32string& cs = chars[code];
-    if (cs.empty() || cs.size() > 2) continue;
-    bool usable = true;
-    for (char32_t c : cs)
-      usable = usable && c != 0xFFFD && c != 0x1A && c >= 0x80 && !(c >= 0xD800 && c <= 0xDFFF) &&
-               (private_use || (!(c >= 0xE000 && c <= 0xF8FF) && c < 0xF0000));
-    if (!usable) continue;
-    std::string u;
-    for (char32_t c : cs) append_code_point(u, c);
-    Big5Tables::Entry& e = t.utf8[which[code]];
-    std::memcpy(e.bytes, u.data(), u.size());
-    e.len = static_cast<unsigned char>(u.size());
-    if (cs.size() != 1) continue;
-    const size_t idx = which[code];
-    const int lead = 0x81 + static_cast<int>(idx) / kTrails;
-    const int ti = static_cast<int>(idx) % kTrails;
-    const int trail = ti < 63 ? 0x40 + ti : 0xA1 + ti - 63;
-    const auto pair = static_cast<std::uint16_t>(lead << 8 | trail);
-    if (cs[0] < 0x10000) {
-      if (!t.from_bmp[cs[0]]) t.from_bmp[cs[0]] = pair;
-    } else {
-      t.from_supplementary.emplace(cs[0], pair);
-    }
-  }
+  put();
 }
 
 const Big5Tables& big5_tables() {
@@ -123,12 +127,39 @@ const Big5Tables& big5_tables() {
     Big5Tables t;
     // Code page 950 reads the rows it leaves to users as private-use characters, where
     // Hong Kong's set has real ones: those come from it, and the private ones only last.
-    fill_from("windows-950-2000", false, t);
-    fill_from("ibm-1375_P100-2008", false, t);  // Big5-HKSCS
-    fill_from("windows-950-2000", true, t);
+    fill_from("windows-950-2000", false, 1, t);
+    fill_from("ibm-1375_P100-2008", false, 2, t);  // Big5-HKSCS
+    fill_from("windows-950-2000", true, 3, t);
     return t;
   }();
   return tables;
+}
+
+const Big5Back& big5_back() {
+  static const Big5Back back = [] {
+    Big5Back b;
+    const Big5Tables& t = big5_tables();
+    for (unsigned char pass = 1; pass <= 3; ++pass) {
+      for (size_t idx = 0; idx < t.utf8.size(); ++idx) {
+        const Big5Tables::Entry& e = t.utf8[idx];
+        if (e.pass != pass) continue;
+        char32_t c = 0;
+        const auto* p = reinterpret_cast<const unsigned char*>(e.bytes);
+        if (well_formed_utf8(p, e.len, &c) != e.len) continue;  // two code points
+        const int lead = 0x81 + static_cast<int>(idx) / kTrails;
+        const int ti = static_cast<int>(idx) % kTrails;
+        const int trail = ti < 63 ? 0x40 + ti : 0xA1 + ti - 63;
+        const auto pair = static_cast<std::uint16_t>(lead << 8 | trail);
+        if (c < 0x10000) {
+          if (!b.from_bmp[c]) b.from_bmp[c] = pair;
+        } else {
+          b.from_supplementary.emplace(c, pair);
+        }
+      }
+    }
+    return b;
+  }();
+  return back;
 }
 
 class Big5CodePage final : public CodePage {
@@ -247,7 +278,7 @@ class Big5CodePage final : public CodePage {
   // The Big5 of UTF-8 text: "?" for each character Big5 lacks and each byte that is no
   // UTF-8, which also go to `missing` (once each; U+FFFD for a bad byte).
   static void encode(std::string_view utf8, std::string& out, std::string& missing) {
-    const Big5Tables& t = big5_tables();
+    const Big5Back& t = big5_back();
     auto lack = [&](std::string_view c) {
       if (missing.find(c) == std::string::npos) missing += c;
     };
