@@ -33,6 +33,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -298,7 +299,7 @@ bool valid_utf8_is_gbk(std::string_view window) {
 }
 
 // How much text, from the first byte above ASCII, the two readings are weighed on.
-constexpr size_t kLegacySample = 8 * 1024;
+constexpr size_t kLegacySample = 2 * 1024;
 
 struct Reading {
   double share = 0;  // of everyday characters among the characters above ASCII
@@ -312,26 +313,9 @@ struct Reading {
 class LegacyReading {
  public:
   LegacyReading(const CodePage& page, const char* locale)
-      : page_(page), set_(uset_openEmpty(), &uset_close), pairs_(kLeads * kTrails, kNone) {
+      : page_(page), set_(uset_openEmpty(), &uset_close), pairs_(kLeads * kTrails) {
     add_exemplars(set_.get(), locale);
     uset_freeze(set_.get());
-    char pair[2];
-    for (int lead = 0; lead < kLeads; ++lead) {
-      for (int trail = 0; trail < kTrails; ++trail) {
-        pair[0] = static_cast<char>(kFirst + lead);
-        pair[1] = static_cast<char>(kFirstTrail + trail);
-        const std::string_view bytes(pair, 2);
-        if (page.char_len_at(bytes, 0) != 2) continue;
-        const std::string utf8 = page.to_utf8(bytes);
-        const auto n = static_cast<int32_t>(utf8.size());
-        int32_t i = 0;
-        UChar32 c;
-        U8_NEXT(utf8.data(), i, n, c);
-        pairs_[static_cast<size_t>(lead * kTrails + trail)] = c < 0 || c == 0xFFFD    ? kBad
-                                                              : i == n && everyday(c) ? kEveryday
-                                                                                      : kOther;
-      }
-    }
   }
 
   Reading read(std::string_view text) const {
@@ -347,8 +331,7 @@ class LegacyReading {
       const size_t len = page_.char_len_at(text, i);
       ++all;
       if (len == 2) {
-        const unsigned char kind =
-            pairs_[static_cast<size_t>((b - kFirst) * kTrails + (base[i + 1] - kFirstTrail))];
+        const unsigned char kind = pair_kind(base + i);
         r.bad += kind == kBad;
         everyday_count += kind == kEveryday;
       } else if (len == 1) {
@@ -368,7 +351,25 @@ class LegacyReading {
 
  private:
   static constexpr int kFirst = 0x81, kLeads = 126, kFirstTrail = 0x40, kTrails = 191;
-  static constexpr unsigned char kNone = 0, kBad = 1, kOther = 2, kEveryday = 3;
+  static constexpr unsigned char kUnknown = 0, kBad = 1, kOther = 2, kEveryday = 3;
+
+  // What the pair at p reads as, worked out when first met: a file meets a few hundred of
+  // the page's twenty thousand pairs. Workers of a parallel run may work one out at once;
+  // they come to the same answer.
+  unsigned char pair_kind(const unsigned char* p) const {
+    std::atomic<unsigned char>& slot =
+        pairs_[static_cast<size_t>((p[0] - kFirst) * kTrails + (p[1] - kFirstTrail))];
+    unsigned char kind = slot.load(std::memory_order_relaxed);
+    if (kind != kUnknown) return kind;
+    const std::string utf8 = page_.to_utf8(std::string_view(reinterpret_cast<const char*>(p), 2));
+    const auto n = static_cast<int32_t>(utf8.size());
+    int32_t i = 0;
+    UChar32 c;
+    U8_NEXT(utf8.data(), i, n, c);
+    kind = c < 0 || c == 0xFFFD ? kBad : i == n && everyday(c) ? kEveryday : kOther;
+    slot.store(kind, std::memory_order_relaxed);
+    return kind;
+  }
 
   // Symbols are left out: box-drawing and mathematical signs are what a wrong reading of
   // common characters often gives (系統 in Big5 reads "╰参" in GB18030).
@@ -380,7 +381,7 @@ class LegacyReading {
 
   const CodePage& page_;
   std::unique_ptr<USet, decltype(&uset_close)> set_;
-  std::vector<unsigned char> pairs_;  // by (lead - 0x81) * 191 + trail - 0x40
+  mutable std::vector<std::atomic<unsigned char>> pairs_;  // by (lead - 0x81) * 191 + trail - 0x40
 };
 
 // ICU's confidence in `name` for the text.
