@@ -88,31 +88,6 @@ std::vector<LineEnd> ends_of(std::string_view text) {
   return ends;
 }
 
-// Rows of text by the loading rule of RowStore::read_file: rows end at LF, every CR is
-// dropped, a last row without an end is kept when not empty; each row's end into ends.
-RowStore rows_as_loaded(std::string_view text, std::vector<LineEnd>& ends) {
-  RowStore::Builder b;
-  ends.clear();
-  std::string row;
-  while (!text.empty()) {
-    const size_t lf = text.find('\n');
-    const std::string_view line = text.substr(0, lf);
-    if (lf == std::string_view::npos && line.find_first_not_of('\r') == std::string_view::npos)
-      break;
-    row.clear();
-    for (char c : line)
-      if (c != '\r') row.push_back(c);
-    b.add(row);
-    if (lf == std::string_view::npos) {
-      ends.push_back(LineEnd::None);
-      break;
-    }
-    ends.push_back(!line.empty() && line.back() == '\r' ? LineEnd::CrLf : LineEnd::Lf);
-    text.remove_prefix(lf + 1);
-  }
-  return b.finish();
-}
-
 // Adds each of pieces to out unless seen already.
 void add_once(std::vector<std::string_view> pieces, std::unordered_set<std::string>& seen,
               std::vector<std::string>& out) {
@@ -405,7 +380,7 @@ bool EditorModel::load_file(const std::string& path, EncodingChoice choice, Load
     if (transcodes_file(page)) {
       // The mark is U+FEFF's three bytes in the held text, kept like UTF-8's.
       const size_t mark = found.bom_len > 0 ? kUtf8Bom.size() : 0;
-      read = rows_as_loaded(std::string_view(held).substr(mark), ends);
+      read = RowStore::read_text(std::string_view(held).substr(mark), &ends);
       std::string().swap(held);
     }
     const CodePage* old_page = std::exchange(page_, &page);

@@ -310,6 +310,29 @@ RowStore RowStore::from_text(std::string_view text) {
   return b.finish();
 }
 
+RowStore RowStore::read_text(std::string_view text, std::vector<LineEnd>* ends) {
+  Builder b;
+  if (ends) ends->clear();
+  std::string row;
+  while (!text.empty()) {
+    const size_t lf = text.find('\n');
+    const std::string_view line = text.substr(0, lf);
+    if (lf == std::string_view::npos && line.find_first_not_of('\r') == std::string_view::npos)
+      break;
+    row.clear();
+    for (char c : line)
+      if (c != '\r') row.push_back(c);
+    b.add(row);
+    if (lf == std::string_view::npos) {
+      if (ends) ends->push_back(LineEnd::None);
+      break;
+    }
+    if (ends) ends->push_back(!line.empty() && line.back() == '\r' ? LineEnd::CrLf : LineEnd::Lf);
+    text.remove_prefix(lf + 1);
+  }
+  return b.finish();
+}
+
 namespace {
 
 struct Fd {

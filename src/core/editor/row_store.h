@@ -86,6 +86,8 @@ class RowStore {
   // dropped, and answers how many bytes at its start belong to no row (a byte-order mark).
   static RowStore read_file(const std::string& path, std::vector<LineEnd>* ends = nullptr,
                             const std::function<size_t(std::string_view)>& inspect = {});
+  // Text already in memory (a UTF-16 file as the UTF-8 it is held in) by the same rule.
+  static RowStore read_text(std::string_view text, std::vector<LineEnd>* ends = nullptr);
 
   size_t chunk_count() const { return chunks_.size(); }
   // Memory this copy holds apart from what it shares with other: its own chunk list, and

@@ -133,8 +133,13 @@ TEST_F(ReadFile, SplitsAtLfAndDropsEveryCr) {
       {"utf8_mark_kept", "\xEF\xBB\xBFx\n", {"\xEF\xBB\xBFx"}},
       {"nul_and_high_bytes", std::string("\0\xD6\xD0\n", 4), {std::string("\0\xD6\xD0", 3)}},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(RowStore::read_file(write(c.bytes)).to_lines(), c.rows) << c.name;
+  for (const auto& c : cases) {
+    std::vector<LineEnd> file_ends, text_ends;
+    EXPECT_EQ(RowStore::read_file(write(c.bytes), &file_ends).to_lines(), c.rows) << c.name;
+    // Text held in memory (a UTF-16 file's) is cut by the same rule.
+    EXPECT_EQ(RowStore::read_text(c.bytes, &text_ends).to_lines(), c.rows) << c.name;
+    EXPECT_EQ(text_ends, file_ends) << c.name;
+  }
 }
 
 // Rows that cross the reading buffers, rows longer than a buffer, and more rows than one
