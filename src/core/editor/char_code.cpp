@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/encoding/byte_scan.h"
 #include "core/encoding/code_page.h"
 #include "core/encoding/file_text.h"
 
@@ -11,14 +12,6 @@ namespace {
 
 bool is_continuation(unsigned char b) {
   return (b & 0xC0) == 0x80;
-}
-
-// The code point of one whole, valid UTF-8 character.
-char32_t code_point(std::string_view ch) {
-  const auto b0 = static_cast<unsigned char>(ch[0]);
-  char32_t c = ch.size() == 1 ? b0 : b0 & (0x3F >> (ch.size() - 1));
-  for (size_t i = 1; i < ch.size(); ++i) c = c << 6 | (static_cast<unsigned char>(ch[i]) & 0x3F);
-  return c;
 }
 
 }  // namespace
@@ -40,7 +33,9 @@ bool unicode_char_code(std::string_view line, int column, const CodePage& page, 
   std::string bytes;
   encode_file_text(page, ch, bytes);
   char buf[16];
-  std::snprintf(buf, sizeof buf, " U+%04X,H=", static_cast<unsigned>(code_point(ch)));
+  char32_t c = 0;
+  well_formed_utf8(reinterpret_cast<const unsigned char*>(ch.data()), ch.size(), &c);
+  std::snprintf(buf, sizeof buf, " U+%04X,H=", static_cast<unsigned>(c));
   out.shown.assign(ch);
   out.code.assign(ch).append(buf);
   for (size_t i = 0; i < bytes.size(); ++i) {
