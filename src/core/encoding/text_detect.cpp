@@ -328,13 +328,20 @@ class LegacyReading {
         i += ascii_run(base + i, base + text.size());
         continue;
       }
-      const size_t len = page_.char_len_at(text, i);
       ++all;
-      if (len == 2) {
-        const unsigned char kind = pair_kind(base + i);
+      // Most characters are pairs, known by the table without asking the page.
+      const unsigned char kind = b >= kFirst && b != 0xFF && i + 1 < text.size() &&
+                                         base[i + 1] >= kFirstTrail && base[i + 1] != 0xFF
+                                     ? pair_kind(base + i)
+                                     : kNoPair;
+      if (kind != kNoPair) {
         r.bad += kind == kBad;
         everyday_count += kind == kEveryday;
-      } else if (len == 1) {
+        i += 2;
+        continue;
+      }
+      const size_t len = page_.char_len_at(text, i);
+      if (len == 1) {
         ++r.bad;
       } else {  // GB18030's four bytes: rare enough to decode one by one
         const std::string utf8 = page_.to_utf8(text.substr(i, len));
@@ -351,7 +358,8 @@ class LegacyReading {
 
  private:
   static constexpr int kFirst = 0x81, kLeads = 126, kFirstTrail = 0x40, kTrails = 191;
-  static constexpr unsigned char kUnknown = 0, kBad = 1, kOther = 2, kEveryday = 3;
+  // kNoPair: the two bytes are no pair of the page (a lead alone, or GB18030's four bytes).
+  static constexpr unsigned char kUnknown = 0, kBad = 1, kOther = 2, kEveryday = 3, kNoPair = 4;
 
   // What the pair at p reads as, worked out when first met: a file meets a few hundred of
   // the page's twenty thousand pairs. Workers of a parallel run may work one out at once;
@@ -361,7 +369,12 @@ class LegacyReading {
         pairs_[static_cast<size_t>((p[0] - kFirst) * kTrails + (p[1] - kFirstTrail))];
     unsigned char kind = slot.load(std::memory_order_relaxed);
     if (kind != kUnknown) return kind;
-    const std::string utf8 = page_.to_utf8(std::string_view(reinterpret_cast<const char*>(p), 2));
+    const std::string_view bytes(reinterpret_cast<const char*>(p), 2);
+    if (page_.char_len_at(bytes, 0) != 2) {
+      slot.store(kNoPair, std::memory_order_relaxed);
+      return kNoPair;
+    }
+    const std::string utf8 = page_.to_utf8(bytes);
     const auto n = static_cast<int32_t>(utf8.size());
     int32_t i = 0;
     UChar32 c;
