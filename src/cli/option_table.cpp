@@ -567,7 +567,7 @@ Progress goes to standard error when it is a terminal.)roff",
 
 const char* const kHelpHead =
     "Usage: lexoquill-batch [options] PATH...\n"
-    "       lexoquill-batch COMMAND [ARG...] [options] PATH...\n"
+    "       lexoquill-batch [options] COMMAND [ARG...] [options] PATH...\n"
     "Runs every file through one scope and one operation and writes it back in place.\n"
     "Each file keeps its code page (GB18030, GBK, Big5, UTF-8 or UTF-16), its line ends\n"
     "and its byte-order mark.\n"
@@ -646,7 +646,11 @@ const std::vector<std::string_view>& option_groups() {
 
 std::string help_text() {
   std::string text = kHelpHead;
-  text += "Commands (each stands for --op N with --set values; --save-recipe shows them):\n";
+  text +=
+      "Commands (each stands for --op N with --set values; --save-recipe shows them).\n"
+      "The command is the first word that is not an option; options may stand before\n"
+      "or after it, and \"--\" ends them. A file named like a command is given after\n"
+      "\"--\" or as ./NAME.\n";
   for (const Verb& v : verbs()) put_help_entry(text, verb_usage(v), v.summary);
   for (size_t g = 0; g < kGroups.size(); ++g) {
     text += "\n" + std::string(kGroups[g]) + "\n";
@@ -663,9 +667,14 @@ std::string help_text() {
 std::string man_sections(std::string_view lang) {
   const bool zh = lang == "zh";
   std::string out = zh ? ".SH 命令\n" : ".SH COMMANDS\n";
-  out += zh ? "每个命令只是下列\n.B \\-\\-op\n与\n.B \\-\\-set\n的简写，写在所有参数之前：\n"
-            : "Each command is a name for the\n.B \\-\\-op\nand\n.B \\-\\-set\n"
-              "values shown, and comes first on the command line:\n";
+  out += zh ? "命令是命令行中第一个不是选项的词，选项可以写在它之前或之后；\n.B \\-\\-\n"
+              "结束选项，所以与命令同名的文件写在\n.B \\-\\-\n之后，或写成\n.IR ./名称 。\n"
+              ".PP\n每个命令只是下列\n.B \\-\\-op\n与\n.B \\-\\-set\n的简写：\n"
+            : "The command is the first word that is not an option; options may stand before\n"
+              "or after it.\n.B \\-\\-\nends the options, so a file named like a command is "
+              "given after\n.B \\-\\-\nor as\n.IR ./NAME .\n"
+              ".PP\nEach command is a name for the\n.B \\-\\-op\nand\n.B \\-\\-set\n"
+              "values shown:\n";
   for (const Verb& v : verbs()) {
     out += ".TP\n.B " + roff_escaped(verb_usage(v)) + "\n";
     if (!zh) out += roff_escaped(v.summary) + ";\n";
@@ -720,6 +729,10 @@ std::string completion_script() {
   std::vector<std::string_view> all;
   for (const OptionDoc& o : kOptions)
     if (o.value != Value::Argument) all.insert(all.end(), o.names.begin(), o.names.end());
+  std::vector<std::string_view> valued;  // options followed by one value
+  for (const OptionDoc& o : kOptions)
+    if (o.value != Value::Argument && !o.arg.empty() && o.arg.find(' ') == std::string_view::npos)
+      valued.insert(valued.end(), o.names.begin(), o.names.end());
   std::vector<std::string_view> verb_names;
   for (const Verb& v : verbs()) verb_names.push_back(v.name);
   s += R"sh(# Lower-cased class name of the operation chosen earlier on the line, if any.
@@ -804,8 +817,19 @@ _lexoquill_batch() {
        joined(all, " ") + R"sh(' -- "$cur"))
         return
     fi
-    # A command comes first.
-    if ((cword == 1)); then
+    # The command is the first word that is neither an option nor an option's value.
+    local i first=1
+    for ((i = 1; i < cword; i++)); do
+        case ${words[i]} in
+            --) first= && break ;;
+            --expand-template) ((i += 2)) ;;
+            )sh" +
+       joined(valued, " | ") + R"sh() ((i++)) ;;
+            -?*) ;;
+            *) first= && break ;;
+        esac
+    done
+    if [[ $first ]]; then
         COMPREPLY=($(compgen -W ')sh" +
        joined(verb_names, " ") + R"sh(' -- "$cur"))
     fi

@@ -64,10 +64,14 @@ Options parse_args(const std::vector<std::string>& args) {
   Options o;
   bool options_end = false;
   bool regex = false, wildcards = false;
-  const Verb* verb = args.empty() ? nullptr : find_verb(args.front());
-  for (size_t i = verb ? 1 : 0; i < args.size(); ++i) {
+  // Options may stand before or after the command: the command is the first word that is
+  // not an option, when it names one. A path named like a command follows "--" or is
+  // written "./replace".
+  const Verb* verb = nullptr;
+  for (size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
     if (options_end || arg.empty() || arg[0] != '-' || arg == "-") {
+      if (!options_end && !verb && o.paths.empty() && (verb = find_verb(arg))) continue;
       o.paths.push_back(arg);
       continue;
     }

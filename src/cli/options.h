@@ -24,7 +24,7 @@ struct Setting {
 };
 
 struct Options {
-  std::optional<std::string> verb;        // the command given first, already expanded below
+  std::optional<std::string> verb;        // the command, already expanded below
   std::vector<std::string> paths;         // "-" alone: standard input to standard output
   std::optional<std::string> files_from;  // more paths, one a line, from F ("-": stdin)
   bool null_separated = false;            // -0: those paths end with NUL bytes instead
@@ -57,8 +57,9 @@ struct Options {
   bool version = false;
 };
 
-// A command given first (replace, find, upper, ...) comes back as the --op and --set it
-// stands for; its arguments are the first positional arguments after it.
+// A command (replace, find, upper, ...), the first word that is not an option, comes back
+// as the --op and --set it stands for; its arguments are the first positional arguments
+// after it.
 Options parse_args(const std::vector<std::string>& args);
 
 }  // namespace lq::cli

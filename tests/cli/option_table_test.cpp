@@ -27,7 +27,8 @@ TEST(OptionTable, EveryOptionAndCommandIsInEachGeneratedText) {
   const std::string help = lq::cli::help_text();
   const std::string completion = lq::cli::completion_script();
   const std::string man_en = lq::cli::man_sections("en"), man_zh = lq::cli::man_sections("zh");
-  // The completion offers options, and commands as the first word, from word lists.
+  // The completion offers options, and commands as the first word that is no option, from
+  // word lists.
   auto word_list = [&completion](std::string_view after) {
     const size_t at = completion.find("compgen -W '", completion.find(after));
     const size_t begin = at + 12, end = completion.find('\'', begin);
@@ -35,7 +36,7 @@ TEST(OptionTable, EveryOptionAndCommandIsInEachGeneratedText) {
                                    : " " + completion.substr(begin, end - begin) + " ";
   };
   const std::string offered = word_list("if [[ $cur == -* ]]");
-  const std::string commands = word_list("if ((cword == 1))");
+  const std::string commands = word_list("if [[ $first ]]");
   for (const lq::cli::OptionDoc& o : lq::cli::option_docs()) {
     for (std::string_view name : o.names) {
       const std::string n(name);

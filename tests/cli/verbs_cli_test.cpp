@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -151,6 +152,53 @@ TEST_F(Verbs, MisusedCommandsAreUsageErrors) {
   r = run({"prefix", "--no-journal", "--", "-", "f.txt"}, root);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(read_file(p("f.txt")), "-ayc\n");
+}
+
+// Options before the command, between its arguments' end and the paths, or mixed: the same
+// files and the same output.
+TEST_F(Verbs, OptionsStandBeforeOrAfterTheCommand) {
+  const std::vector<std::vector<std::string>> forms = {
+      {"replace", "-E", "o+", "0", "-i", "--no-journal", "-r", "notes"},
+      {"-E", "-i", "--no-journal", "-r", "replace", "o+", "0", "notes"},
+      {"--no-journal", "replace", "-E", "-r", "o+", "-i", "0", "notes"},
+      {"-r", "-E", "replace", "o+", "0", "--no-journal", "notes", "-i"},
+  };
+  std::optional<std::pair<std::string, std::map<std::string, std::string>>> first;
+  for (const auto& args : forms) {
+    SCOPED_TRACE(args.front());
+    const fs::path dir = p("w");
+    fs::remove_all(dir);
+    write_file(dir / "notes/a.txt", "fOo\n");
+    write_file(dir / "notes/sub/b.txt", "boOk\n");
+    Outcome r = run(args, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto got = std::make_pair(r.out + r.err, snapshot(dir));
+    EXPECT_EQ(got.second.at("notes/sub/b.txt"), "b0k\n");
+    if (first)
+      EXPECT_EQ(got, *first);
+    else
+      first = got;
+  }
+}
+
+// A command's name is a command only as the first word that is no option; a file named like
+// one is given after "--" or with its directory.
+TEST_F(Verbs, FileNamedLikeACommand) {
+  write_file(p("replace"), "abc\n");
+  Outcome r = run({"--no-journal", "replace"}, root);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("'replace' needs OLD NEW"), std::string::npos) << r.err;
+  EXPECT_EQ(read_file(p("replace")), "abc\n");
+  r = run({"--op", "10", "--no-journal", "--", "replace"}, root);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(p("replace")), "ABC\n");
+  r = run({"lower", "--no-journal", "./replace"}, root);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(p("replace")), "abc\n");
+  // After the command, its name is an ordinary argument.
+  r = run({"replace", "b", "replace", "--no-journal", "replace"}, root);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(p("replace")), "areplacec\n");
 }
 
 }  // namespace
