@@ -152,8 +152,16 @@ endif()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk | fonts-arphic-uming")
 include(CPack)
 
+# The install tree in a scratch root, checked by the package's own smoke test. It copies
+# what the build made (no build of its own), so it runs after the build, as scripts/test.sh
+# does, and refuses a build that is not current.
 if(LEXOQUILL_BUILD_TESTS)
+  if(TARGET lexoquill)
+    set(lq_gui_arg "")
+  else()
+    set(lq_gui_arg --no-gui)
+  endif()
   add_test(NAME packaging_install
            COMMAND ${CMAKE_SOURCE_DIR}/tests/packaging/install_test.sh ${CMAKE_BINARY_DIR}
-                   ${CMAKE_SOURCE_DIR})
+                   ${CMAKE_SOURCE_DIR} ${lq_gui_arg})
 endif()

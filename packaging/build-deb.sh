@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package lexoquill_VERSION_ARCH.deb in build-deb/ (or $LQ_DEB_BUILD_DIR):
 # a release build installed under /usr, packed by CPack, checked with lintian (no errors
-# allowed), then unpacked into a scratch root where the installed CLI must run a batch.
+# allowed), then unpacked into a scratch root where packaging/smoke-test.sh checks it as a
+# user would (a batch run, help and manual pages, desktop entry, the window).
 #
 # usage: packaging/build-deb.sh [--install] [--chroot]
 #   --install   also install the package on this machine with apt-get (pulling in its
@@ -25,15 +26,8 @@ for arg in "$@"; do
   esac
 done
 
+# Also brings lintian, dpkg-dev and the tools the smoke test uses.
 ./scripts/setup.sh
-for tool in lintian dpkg-shlibdeps; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "Installing lintian and dpkg-dev for the package checks" >&2
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get install -y -qq --no-install-recommends lintian dpkg-dev >/dev/null
-    break
-  fi
-done
 
 build_dir=${LQ_DEB_BUILD_DIR:-build-deb}
 # Debian's usual compiler and linker hardening (read by CMake when it first configures).
@@ -62,44 +56,17 @@ echo "lintian: no errors"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 dpkg-deb -x "$deb" "$scratch/root"
-# The checks run on an installed or unpacked package; also sent into the fresh root.
-smoke_script='
-set -eu
-batch=$1
-corpus=$(mktemp -d)
-printf "one\ntwo" >"$corpus/a.txt"
-"$batch" --version
-if "$batch" --help | grep -q -- --scope; then
-  "$batch" -q "$corpus/a.txt"
-  [ "$(od -An -c "$corpus/a.txt" | tr -s " ")" = " o n e \r \n t w o \r \n" ] || {
-    echo "batch run from the package did not rewrite a.txt" >&2
-    exit 1
-  }
-  echo "batch run OK"
-fi
-rm -rf "$corpus"
-gui=$(dirname "$batch")/lexoquill
-if [ -x "$gui" ]; then
-  # The window program must come up; it runs until the time-out ends it.
-  status=0
-  QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$(mktemp -d) timeout 3 "$gui" >/dev/null 2>&1 ||
-    status=$?
-  [ $status = 124 ] || { echo "lexoquill ended with status $status at start" >&2; exit 1; }
-  echo "window program starts"
-fi
-'
-smoke() { sh -c "$smoke_script" smoke "$1"; }
 echo "== unpacked package"
-smoke "$scratch/root/usr/bin/lexoquill-batch"
+packaging/smoke-test.sh "$scratch/root/usr"
 
 if [ $install_too = 1 ]; then
   echo "== apt-get install $deb"
   export DEBIAN_FRONTEND=noninteractive
   apt-get install -y -qq --no-install-recommends "./$deb" >/dev/null 2>&1
-  smoke /usr/bin/lexoquill-batch
-  man -w lexoquill-batch
-  man -L zh_CN -w lexoquill-batch
+  status=0
+  packaging/smoke-test.sh /usr || status=$?
   apt-get purge -y -qq lexoquill >/dev/null
+  [ $status = 0 ] || exit $status
   echo "installed, ran and removed again"
 fi
 
@@ -125,11 +92,13 @@ if [ $chroot_too = 1 ]; then
   fi
   fresh=$scratch/fresh
   mkdir "$fresh" && tar -C "$fresh" -xf "$base"
-  cp "$deb" "$fresh/tmp/"
+  cp "$deb" packaging/smoke-test.sh "$fresh/tmp/"
   chroot "$fresh" /bin/sh -c "export DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8
     apt-get update -qq && apt-get install -y -qq --no-install-recommends \
       /tmp/$(basename "$deb")" >"$scratch/chroot-install.log" 2>&1 ||
     { tail -20 "$scratch/chroot-install.log" >&2; exit 1; }
-  chroot "$fresh" /bin/sh -c "$smoke_script" smoke /usr/bin/lexoquill-batch
+  # A minimal root has the package's dependencies and nothing to check manual pages or
+  # desktop entries with: the programs alone are tried there.
+  chroot "$fresh" /tmp/smoke-test.sh --programs-only /usr
   echo "installed with apt-get into a fresh root and ran there"
 fi

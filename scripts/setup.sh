@@ -9,7 +9,9 @@ packages=(
   libpcre2-dev nettle-dev libxxhash-dev duktape-dev libicu-dev libopencc-dev libopencc-data
   libgtest-dev libgmock-dev
   xvfb xauth fonts-wqy-microhei
-  desktop-file-utils appstream-util bash-completion
+  # The installed-tree test and packaging/build-deb.sh check with these.
+  desktop-file-utils appstream-util bash-completion man-db
+  lintian dpkg-dev file
 )
 
 missing=()
