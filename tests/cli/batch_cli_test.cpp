@@ -264,6 +264,23 @@ TEST_F(Cli, UndoLastTakesTheRunBack) {
   EXPECT_EQ(run({"--undo-last"}).status, 1);
 }
 
+// Taiwan's words, chosen by the conversion list's last item: the mainland's words become
+// Taiwan's and come back, and the list of runs says which conversion ran.
+TEST_F(Cli, TaiwanWordsBothWays) {
+  write_file(p("t.txt"), "文件 软件 默认\n");
+  Outcome to = run({"s2t", "--set", "ComboBox_ft2gb1=4", "t.txt"});
+  ASSERT_EQ(to.status, 0) << to.err;
+  EXPECT_EQ(read_file(p("t.txt")), "檔案 軟體 預設\n");
+  Outcome back = run({"t2s", "--set", "ComboBox_ft2gb1=4", "t.txt"});
+  ASSERT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(read_file(p("t.txt")), "文件 软件 缺省\n");  // the dictionaries' word for 預設
+  const std::string list = run({"--list-runs"}).out;
+  EXPECT_NE(list.find("[21] 简体转换为繁体，词组 (台湾正体 + 台湾用词)"), std::string::npos)
+      << list;
+  EXPECT_NE(list.find("[20] 繁体转换为简体，词组 (台湾正体 + 台湾用词)"), std::string::npos)
+      << list;
+}
+
 TEST_F(Cli, RunErrorsCarryTheProgramsText) {
   write_file(p("a.txt"), "abc\n");
   struct Row {

@@ -64,6 +64,8 @@ const char* PhraseConverter::config_name(bool to_traditional, TradStandard stand
   switch (standard) {
     case TradStandard::Taiwan:
       return to_traditional ? "s2tw.json" : "tw2s.json";
+    case TradStandard::TaiwanWords:
+      return to_traditional ? "s2twp.json" : "tw2sp.json";
     case TradStandard::HongKong:
       return to_traditional ? "s2hk.json" : "hk2s.json";
     case TradStandard::Common:

@@ -23,7 +23,9 @@ class CodePage;
 
 // The traditional characters a conversion writes (to traditional) or reads (to
 // simplified): the dictionaries' common forms, or those of Taiwan or Hong Kong.
-enum class TradStandard { Common, Taiwan, HongKong };
+// TaiwanWords writes Taiwan's forms and Taiwan's words as well (文件 becomes 檔案, 软件
+// 軟體), and takes those words back to the mainland's on the way to simplified.
+enum class TradStandard { Common, Taiwan, HongKong, TaiwanWords };
 
 // The dictionaries of a converter could not be loaded (the data files are missing).
 class PhraseDataError : public std::runtime_error {

@@ -101,7 +101,8 @@ void register_catalogue(PanelClassRegistry& r) {
               {radio("RadioButton_ft2gb", false, "[20]繁体转换为简体"),
                radio("RadioButton_gb2ft", false, "[21]简体转换为繁体"),
                choice("ComboBox_ft2gb1",
-                      {"逐字 (经典)", "词组 (通用繁体)", "词组 (台湾正体)", "词组 (香港繁体)"},
+                      {"逐字 (经典)", "词组 (通用繁体)", "词组 (台湾正体)", "词组 (香港繁体)",
+                       "词组 (台湾正体 + 台湾用词)"},
                       "转换方式")},
               f(factories::trad_simp)));
   r.add(panel("TControlForm_del_r", V{{22, "", "[22]删除重复行(不受作用范围影响)", {}}}, {},

@@ -200,11 +200,13 @@ std::unique_ptr<Operation> make_big5_to_gb() {
 namespace {
 
 // The choices of ComboBox_ft2gb1, by index: the pair tables, then phrases in the common,
-// Taiwan and Hong Kong standards.
+// Taiwan and Hong Kong standards, then Taiwan's with its words. Stored recipes and journals
+// hold these numbers, so a new choice only ever goes at the end.
 std::optional<TradStandard> phrase_standard(std::string_view choice) {
   if (choice == "1") return TradStandard::Common;
   if (choice == "2") return TradStandard::Taiwan;
   if (choice == "3") return TradStandard::HongKong;
+  if (choice == "4") return TradStandard::TaiwanWords;
   return std::nullopt;
 }
 

@@ -65,9 +65,11 @@ TEST_F(RecipeFile, ConversionChoiceIsAnItemNumber) {
   EXPECT_EQ(load("[operation]\nop=TControlForm_ft2gb\nRadioButton_gb2ft=1\n")
                 .values.text("ComboBox_ft2gb1"),
             "0");
-  const Recipe r = load("[operation]\nop=21\nComboBox_ft2gb1=2\n");
-  EXPECT_EQ(load(recipe_text(r)).values.text("ComboBox_ft2gb1"), "2");
-  for (const char* bad : {"4", "-1", "x", ""})
+  for (const char* item : {"2", "4"}) {
+    const Recipe r = load(std::string("[operation]\nop=21\nComboBox_ft2gb1=") + item + "\n");
+    EXPECT_EQ(load(recipe_text(r)).values.text("ComboBox_ft2gb1"), item);
+  }
+  for (const char* bad : {"5", "-1", "x", ""})
     EXPECT_THROW(load(std::string("[operation]\nop=21\nComboBox_ft2gb1=") + bad + "\n"),
                  RecipeError)
         << bad;

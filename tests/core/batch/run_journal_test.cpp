@@ -430,6 +430,8 @@ TEST(JournalSummary, OperationNamedByWhatRan) {
       {"TControlForm_ft2gb\r\nRadioButton_gb2ft=1\r\nComboBox_ft2gb1=2",
        "[21] 简体转换为繁体，词组 (台湾正体)"},
       {"TControlForm_ft2gb\r\nRadioButton_ft2gb=1", "[20] 繁体转换为简体，逐字 (经典)"},
+      {"TControlForm_ft2gb\r\nRadioButton_ft2gb=1\r\nComboBox_ft2gb1=4",
+       "[20] 繁体转换为简体，词组 (台湾正体 + 台湾用词)"},
       {"TControlForm_utf\r\nRadioButton_Unicode2=0\r\nRadioButton_Unicode3=1",
        "[26] 编码转换，GBK → UTF-8"},
       {"TControlForm_utf\r\nRadioButton_Unicode2=1\r\nRadioButton_Unicode3=0",

@@ -40,6 +40,9 @@ const Params kToTraditional = {{"RadioButton_gb2ft", "1"}};
 const Params kPhraseToTraditional = {{"RadioButton_gb2ft", "1"}, {"ComboBox_ft2gb1", "1"}};
 const Params kPhraseToHongKong = {{"RadioButton_gb2ft", "1"}, {"ComboBox_ft2gb1", "3"}};
 const Params kPhraseToSimplified = {{"RadioButton_ft2gb", "1"}, {"ComboBox_ft2gb1", "1"}};
+const Params kPhraseToTaiwan = {{"RadioButton_gb2ft", "1"}, {"ComboBox_ft2gb1", "2"}};
+const Params kWordsToTaiwan = {{"RadioButton_gb2ft", "1"}, {"ComboBox_ft2gb1", "4"}};
+const Params kWordsFromTaiwan = {{"RadioButton_ft2gb", "1"}, {"ComboBox_ft2gb1", "4"}};
 
 const std::vector<ChineseCase>& chinese_cases() {
   static const std::vector<ChineseCase> cases = {
@@ -82,6 +85,15 @@ const std::vector<ChineseCase>& chinese_cases() {
       {"PhraseTaiwanCommon", 21, kPhraseToTraditional, gbk("台湾"), gbk("臺灣")},
       {"PhraseHongKongStandard", 21, kPhraseToHongKong, gbk("台湾"), gbk("台灣")},
       {"PhraseToSimplified", 20, kPhraseToSimplified, gbk("複雜 恢復 臺灣"), gbk("复杂 恢复 台湾")},
+      // Taiwan's characters alone keep the mainland's words; with Taiwan's words they change,
+      // both ways, in GBK and in UTF-8. The dictionaries take 預設 back to 缺省, the
+      // mainland's other word for 默认.
+      {"PhraseTaiwanKeepsWords", 21, kPhraseToTaiwan, gbk("文件 软件 默认"), gbk("文件 軟件 默認")},
+      {"TaiwanWords", 21, kWordsToTaiwan, gbk("文件 软件 默认 台湾"), gbk("檔案 軟體 預設 臺灣")},
+      {"TaiwanWordsBack", 20, kWordsFromTaiwan, gbk("檔案 軟體 預設 臺灣"),
+       gbk("文件 软件 缺省 台湾")},
+      {"TaiwanWordsUtf8", 21, kWordsToTaiwan, "打开文件", "開啟檔案", &utf8_code_page()},
+      {"TaiwanWordsBackUtf8", 20, kWordsFromTaiwan, "開啟檔案", "打开文件", &utf8_code_page()},
       // Bytes that are no GBK character pass as they are, the text around them converts.
       {"PhraseKeepsBadBytes", 21, kPhraseToTraditional,
        "\xFF" + gbk("复杂") + std::string(1, '\0') + "\x81",
