@@ -8,10 +8,14 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-translations-l10n
   libpcre2-dev nettle-dev libxxhash-dev duktape-dev libicu-dev libopencc-dev libopencc-data
   libgtest-dev libgmock-dev
+  # Tests of files that keep their ACLs set and read them as a user does.
+  acl
   xvfb xauth fonts-wqy-microhei
   # The installed-tree test and packaging/build-deb.sh check with these.
   desktop-file-utils appstream-util bash-completion man-db
   lintian dpkg-dev file
+  # bench/operations measures find against it.
+  ripgrep
 )
 
 missing=()
