@@ -82,8 +82,9 @@ UndoReport undo_run(const std::string& journal_dir, const std::string& id,
       continue;
     }
     try {
-      write_file_atomically(f.path, *original);
+      LostAttributes lost = write_file_atomically(f.path, *original);
       ::chmod(f.path.c_str(), f.mode);
+      if (!lost.empty()) report.not_kept.emplace_back(f.path, std::move(lost));
       add_once(report.restored, f.path);
     } catch (const std::exception& e) {
       report.failed.push_back(e.what());

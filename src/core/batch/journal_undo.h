@@ -8,9 +8,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/batch/journal_format.h"
+#include "core/textsvc/file_attributes.h"
 
 namespace lq {
 
@@ -21,6 +23,8 @@ struct UndoReport {
   std::vector<std::string> same;      // already as before the run: nothing to do
   std::vector<std::string> changed;   // changed (or deleted) since the run: left alone
   std::vector<std::string> failed;    // "path: reason"
+  // Restored files that could not keep all they were besides their bytes (owner, ...).
+  std::vector<std::pair<std::string, LostAttributes>> not_kept;
   bool stopped = false;  // ended early on request: the run stays undoable, the rest waits
 };
 

@@ -538,6 +538,9 @@ struct Run {
       std::lock_guard lock(own_m);
       res.own_writes.push_back({ctx->file_name, path});
     };
+    env.own_write_lost = [this](const std::string& path, const LostAttributes& lost) {
+      note_lost(path, lost);
+    };
     return env;
   }
 
@@ -560,9 +563,16 @@ struct Run {
       req.journal->before_replace(p.write.target(), p.new_hash, p.old_hash);
     p.write.commit();
     if (!p.write.changed()) return false;
+    note_lost(entry, p.write.lost());
     res.changed.push_back(entry);
     if (req.keep_output) res.outputs.push_back(std::move(p.bytes));
     return true;
+  }
+
+  void note_lost(const std::string& path, const LostAttributes& lost) {
+    if (lost.empty()) return;
+    std::lock_guard lock(own_m);
+    res.not_kept.push_back({path, lost});
   }
 
   void note_unreadable(const std::string& entry, const Prepared& p) {
@@ -620,6 +630,8 @@ struct Run {
     } catch (const std::exception& e) {
       out.error = RunError(e.what());
     }
+    for (size_t k = 0; k < out.placed && k < waiting.size(); ++k)
+      note_lost(*waiting[k].entry, waiting[k].p.write.lost());
     const bool ok = !out.error;
     if (!ok && out.placed < waiting.size()) {
       const Waiting& w = waiting[out.placed];

@@ -23,6 +23,7 @@
 #include "core/run/run_context.h"
 #include "core/run/run_host.h"
 #include "core/scope/scope_settings.h"
+#include "core/textsvc/file_attributes.h"
 #include "core/textsvc/message_catalogue.h"
 #include "core/textsvc/text_layout.h"
 
@@ -112,6 +113,14 @@ struct RunResult {
   // Characters a conversion left in their own form because their converted form does not
   // exist in their file's code page, over all entries (see RunContext).
   std::int64_t unconverted_chars = 0;
+  // Files rewritten without all they were besides their bytes (an owner only root may
+  // give, a security label the system refused, ...), in the order they were put in place:
+  // entries, and files the operations wrote over ([5], [24]).
+  struct NotKept {
+    std::string path;
+    LostAttributes lost;
+  };
+  std::vector<NotKept> not_kept;
   ScopeSettings scope;  // the scope settings as the run left them
 };
 

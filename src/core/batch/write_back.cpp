@@ -95,22 +95,18 @@ PendingWrite& PendingWrite::operator=(PendingWrite&& o) noexcept {
     path_ = std::move(o.path_);
     target_ = std::move(o.target_);
     file_ = std::move(o.file_);
-    mode_ = o.mode_;
-    old_mode_ = o.old_mode_;
-    uid_ = o.uid_;
-    gid_ = o.gid_;
     dry_run_ = o.dry_run_;
     read_as_ = std::move(o.read_as_);
     stamp_ = o.stamp_;
+    status_ = o.status_;
+    lost_ = std::move(o.lost_);
     changed_ = o.changed_;
-    make_writable_ = std::exchange(o.make_writable_, false);
   }
   return *this;
 }
 
 void PendingWrite::discard() {
   file_.discard();
-  make_writable_ = false;
 }
 
 void PendingWrite::check_unchanged() const {
@@ -118,20 +114,14 @@ void PendingWrite::check_unchanged() const {
 }
 
 bool PendingWrite::put_in_place() {
-  if (make_writable_ || file_.waiting()) {
-    // Prepared ahead in a parallel run, the file may have been changed since.
-    try {
-      check_unchanged();
-    } catch (...) {
-      discard();
-      throw;
-    }
-  }
-  if (make_writable_) {
-    chmod(target_.c_str(), mode_);
-    make_writable_ = false;
-  }
   if (!file_.waiting()) return false;
+  // Prepared ahead in a parallel run, the file may have been changed since.
+  try {
+    check_unchanged();
+  } catch (...) {
+    discard();
+    throw;
+  }
   file_.rename_over();
   return true;
 }
@@ -241,10 +231,7 @@ PendingWrite PendingWrite::start(const std::string& path, bool dry_run,
   w.target_ = resolve_target(path, st);
   now = stamp_of(st);
   w.stamp_ = now;
-  w.old_mode_ = st.st_mode & 07777;
-  w.mode_ = w.old_mode_ | S_IWUSR;
-  w.uid_ = st.st_uid;
-  w.gid_ = st.st_gid;
+  w.status_ = st;
   w.dry_run_ = dry_run;
   if (dry_run) return w;
   if (read_as && now != *read_as) throw changed_meanwhile_error(path);
@@ -255,11 +242,9 @@ PendingWrite PendingWrite::start(const std::string& path, bool dry_run,
 void PendingWrite::finish_content() {
   if (!changed_) {
     file_.discard();
-    make_writable_ = mode_ != old_mode_;
     return;
   }
-  file_.set_mode(mode_);
-  file_.set_owner(uid_, gid_, true);
+  lost_ = file_.keep_attributes(status_);
 }
 
 PendingWrite prepare_write_back(const std::string& path, std::string_view bytes, bool dry_run,

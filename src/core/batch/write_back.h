@@ -53,12 +53,14 @@ class PendingWrite {
   // The file that commit() replaces (links resolved), and its stamp when the write began.
   const std::string& target() const { return target_; }
   const FileStamp& target_stamp() const { return stamp_; }
+  // What the new content could not take over of the file besides its bytes (owner, group,
+  // permission bits, extended attributes), known once the content is all written.
+  const LostAttributes& lost() const { return lost_; }
 
-  // Puts the new content in place (or, for unchanged content, only makes the file
-  // writable): waits until it is on the disk, renames it over the file, syncs the
-  // directory. Throws RunError "Cannot create file ..." with the system's reason, the
-  // file keeping its old content; or, once the new content is in place but its directory
-  // could not be synced, "Cannot sync directory ...".
+  // Puts the new content in place (unchanged content leaves the file alone): waits until
+  // it is on the disk, renames it over the file, syncs the directory. Throws RunError "Cannot
+  // create file ..." with the system's reason, the file keeping its old content; or, once the new
+  // content is in place but its directory could not be synced, "Cannot sync directory ...".
   void commit();
   void discard();
 
@@ -83,19 +85,17 @@ class PendingWrite {
   FileReplacement file_;              // the new content, while it waits
   std::optional<FileStamp> read_as_;  // the target as it was read, when known
   FileStamp stamp_;                   // the target when the write began
-  unsigned mode_ = 0;                 // of the new content
-  unsigned old_mode_ = 0;             // the file's permission bits now
-  unsigned uid_ = 0, gid_ = 0;
+  struct stat status_ = {};           // the target's status then, to be kept
+  LostAttributes lost_;
   bool dry_run_ = false;
   bool changed_ = false;
-  bool make_writable_ = false;
 };
 
 // Prepares replacing the content of the existing file `path` with `bytes`. A symbolic
 // link is followed and its target replaced. The new file keeps the original's permission
-// bits with write permission for the owner added (a read-only file is made writable
-// first, as Start always did), and its owner and group where the system allows. A file
-// that already holds exactly these bytes is not rewritten, only made writable. With
+// bits (a read-only file is replaced and stays read-only), its owner and group where the
+// system allows, its ACL and its other extended attributes; what it could not keep is
+// told by lost(). A file that already holds exactly these bytes is left alone. With
 // dry_run nothing on disk is touched, now or at commit. Throws RunError "Cannot create
 // file ..." with the system's reason; the original is untouched and no temporary file is
 // left behind.

@@ -411,16 +411,17 @@ bool EditorModel::load_file(const std::string& path, EncodingChoice choice, Load
   return true;
 }
 
-void EditorModel::save_file(const std::string& path) {
+LostAttributes EditorModel::save_file(const std::string& path) {
   if (auto_line1_) sync_logical();
   const std::string text =
       join_lines((auto_line1_ ? logical_ : rows_).to_lines(), layout_, EolPolicy::Keep);
+  LostAttributes lost;
   if (transcodes_file(*page_)) {
     std::string bytes;
     encode_file_text(*page_, text, bytes);
-    write_file_atomically(path, bytes);
+    lost = write_file_atomically(path, bytes);
   } else {
-    write_file_atomically(path, text);
+    lost = write_file_atomically(path, text);
   }
   std::vector<LineEnd> written =
       ends_of(std::string_view(text).substr(layout_.bom ? kUtf8Bom.size() : 0));
@@ -428,6 +429,7 @@ void EditorModel::save_file(const std::string& path) {
     layout_.ends = std::move(written);
     format_changed();
   }
+  return lost;
 }
 
 // ---- Selection ----

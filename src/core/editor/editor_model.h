@@ -25,6 +25,7 @@
 #include "core/editor/undo.h"
 #include "core/encoding/code_page.h"
 #include "core/encoding/text_detect.h"
+#include "core/textsvc/file_attributes.h"
 #include "core/textsvc/text_layout.h"
 
 namespace lq {
@@ -180,9 +181,10 @@ class EditorModel {
   // Writes the lines in the document's code page (UTF-16 encoded from the held UTF-8) with
   // the file's byte-order mark and line ends (join_lines, keeping each line's own end while the
   // line count is the file's), replacing the file only once all of it is written
-  // (write_file_atomically). A read-only file is made writable for its owner first. The file's line
-  // ends are then the ones written. Throws RunError.
-  void save_file(const std::string& path);
+  // (write_file_atomically), which keeps the file's permission bits (a read-only file stays
+  // read-only), owner, ACL and extended attributes where it can and answers what it could
+  // not keep. The file's line ends are then the ones written. Throws RunError.
+  LostAttributes save_file(const std::string& path);
   std::string current_line() const;
   // Writes the current line, appending empty rows when the caret is below the last row.
   void set_current_line(std::string_view text);

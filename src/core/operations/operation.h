@@ -19,6 +19,7 @@ namespace lq {
 struct RunContext;
 class RunHost;
 class CodePage;
+struct LostAttributes;
 
 // Everything an operation may read or touch during a run besides its parameters.
 struct OperationEnv {
@@ -33,6 +34,9 @@ struct OperationEnv {
   // ([5], [24]), in a dry run too (where nothing is written after). It may throw to refuse
   // the write (the journal could not keep the file).
   std::function<void(const std::string& path, std::string_view bytes)> before_own_write = {};
+  // Called after an operation wrote over an existing file of its own, with what that file
+  // could not keep besides its bytes (owner, extended attributes, ...), when anything.
+  std::function<void(const std::string& path, const LostAttributes& lost)> own_write_lost = {};
   // When set, a find adds its result lines here instead of to find_results, each followed
   // by an LF: a host that only writes them out spares a string per occurrence.
   std::string* find_result_text = nullptr;

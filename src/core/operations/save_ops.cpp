@@ -19,7 +19,9 @@ namespace {
 void write_part(const Operation& op, const std::string& path, const LineList& lines) {
   const std::string bytes = lines_text(lines);
   if (op.env().before_own_write) op.env().before_own_write(path, bytes);
-  if (!op.env().dry_run) write_file_atomically(path, bytes);
+  if (op.env().dry_run) return;
+  const LostAttributes lost = write_file_atomically(path, bytes);
+  if (!lost.empty() && op.env().own_write_lost) op.env().own_write_lost(path, lost);
 }
 
 bool is_clipboard(const std::string& file_name) {

@@ -75,12 +75,12 @@ void FileReplacement::set_mode(unsigned mode) {
   if (fd_ >= 0 && ::fchmod(fd_, mode) != 0) fail(errno);
 }
 
-void FileReplacement::set_owner(unsigned uid, unsigned gid, bool group_if_refused) {
-  // Asked once: a run replaces thousands of files, and the program never changes its ids.
-  static const uid_t euid = ::geteuid();
-  static const gid_t egid = ::getegid();
-  if (fd_ < 0 || (uid == euid && gid == egid)) return;
-  if (::fchown(fd_, uid, gid) != 0 && group_if_refused) (void)!::fchown(fd_, -1, gid);
+LostAttributes FileReplacement::keep_attributes(const struct stat& original) {
+  if (fd_ < 0) return {};
+  bool ok = true;
+  LostAttributes lost = copy_file_attributes(target_, original, fd_, ok);
+  if (!ok) fail(errno);
+  return lost;
 }
 
 void FileReplacement::sync() {

@@ -9,8 +9,12 @@
 // let many files share their waits for the disk.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
+
+#include "core/textsvc/file_attributes.h"
 
 namespace lq {
 
@@ -33,12 +37,13 @@ class FileReplacement {
 
   // Appends bytes to the new version.
   void write(std::string_view bytes);
-  // Gives the new version these permission bits.
+  // Gives the new version these permission bits (for a file that did not exist).
   void set_mode(unsigned mode);
-  // Gives the new version this owner and group where the system allows it (only root may
-  // give a file away; with group_if_refused the group alone is tried then). The content is
-  // safe either way, so a refusal is no error. Changes nothing when they are already ours.
-  void set_owner(unsigned uid, unsigned gid, bool group_if_refused);
+  // Gives the new version what the target, whose status is `original`, is besides its
+  // bytes: owner, group, permission bits, ACL and the other extended attributes
+  // (copy_file_attributes). Answers what the system would not let it keep; a read-only
+  // file stays read-only.
+  LostAttributes keep_attributes(const struct stat& original);
   // Waits until the new version is on the disk (once).
   void sync();
   // Syncs it when not done yet and renames it over the target. The directory is synced

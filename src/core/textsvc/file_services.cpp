@@ -363,10 +363,7 @@ ReplacingFile::ReplacingFile(const std::string& path) : path_(path), real_(path)
   struct stat st;
   if (::stat(real_.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) throw cannot_create_error(path, reason(EISDIR));
-    mode_ = (st.st_mode & 07777) | S_IWUSR;
-    existed_ = true;
-    uid_ = st.st_uid;
-    gid_ = st.st_gid;
+    original_ = st;
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -390,21 +387,24 @@ void ReplacingFile::write(std::string_view bytes) {
     buffer_.append(bytes);
 }
 
-void ReplacingFile::commit() {
+LostAttributes ReplacingFile::commit() {
   if (!file_.waiting()) throw cannot_create_error(path_, reason(EBADF));
   file_.write(buffer_);
   buffer_ = {};
-  file_.set_mode(mode_);
-  // Keep the owner and group where allowed; a file of another user becomes ours otherwise.
-  if (existed_) file_.set_owner(uid_, gid_, false);
+  LostAttributes lost;
+  if (original_)
+    lost = file_.keep_attributes(*original_);
+  else
+    file_.set_mode(mode_);
   file_.rename_over();
   sync_replaced_dir(directory_of(real_));
+  return lost;
 }
 
-void write_file_atomically(const std::string& path, std::string_view bytes) {
+LostAttributes write_file_atomically(const std::string& path, std::string_view bytes) {
   ReplacingFile file(path);
   file.write(bytes);
-  file.commit();
+  return file.commit();
 }
 
 void save_lines(const std::string& path, const LineList& lines) {

@@ -93,12 +93,14 @@ void shell_open(const std::string& target);
 
 // Writes bytes to path through a temporary file in the same directory renamed over the
 // original, so the file is either old or new, never half-written: the new bytes are on
-// the disk before the rename, and the directory is synced after it. The original's
-// permission bits are kept, with write permission for the owner added (a read-only file
-// may be replaced, as the user asked to save it). A symbolic link is followed: its target
-// is replaced. Throws RunError ("Cannot create file ..." with the system's reason; or
-// "Cannot sync directory ..." once the file is replaced but its directory is not synced).
-void write_file_atomically(const std::string& path, std::string_view bytes);
+// the disk before the rename, and the directory is synced after it. The new file keeps
+// what the original is besides its bytes: permission bits (a read-only file may be
+// replaced, as the user asked to save it, and stays read-only), owner and group where the
+// system allows, ACL and other extended attributes; the answer names what it could not
+// keep. A symbolic link is followed: its target is replaced. Throws RunError ("Cannot
+// create file ..." with the system's reason; or "Cannot sync directory ..." once the file
+// is replaced but its directory is not synced).
+LostAttributes write_file_atomically(const std::string& path, std::string_view bytes);
 
 // A file written through a temporary file in the same directory, renamed over the
 // original by commit(), as write_file_atomically does it, for content written a piece at a time.
@@ -111,14 +113,14 @@ class ReplacingFile {
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
   void write(std::string_view bytes);
-  void commit();
+  // Answers what the new file could not keep of the one it replaced.
+  LostAttributes commit();
 
  private:
   std::string path_, real_, buffer_;
   FileReplacement file_;
-  unsigned mode_ = 0666;
-  bool existed_ = false;
-  unsigned uid_ = 0, gid_ = 0;
+  unsigned mode_ = 0666;                 // of a new file
+  std::optional<struct stat> original_;  // of the file replaced
 };
 
 // Lines written with CR LF after every line, through write_file_atomically.

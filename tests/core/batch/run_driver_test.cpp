@@ -1,12 +1,14 @@
 #include "core/batch/run_driver.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 
 #include <random>
 
 #include "core/operations/find_op.h"
 #include "core/operations/op_test_support.h"
 #include "core/run_error.h"
+#include "core/support/file_powers.h"
 #include "core/support/sync_spy.h"
 #include "support/temp_dir.h"
 
@@ -319,12 +321,35 @@ TEST_F(RunDriverTest, ClipboardEntry) {
   EXPECT_EQ(res.status, RunStatus::Done);
 }
 
-TEST_F(RunDriverTest, ReadOnlyFileIsMadeWritableAndOverwritten) {
+TEST_F(RunDriverTest, ReadOnlyFileIsOverwrittenAndStaysReadOnly) {
   write_file(dir / "r.txt", "a");
   chmod((dir / "r.txt").c_str(), 0444);
-  run(request({dir / "r.txt"}));
+  const RunResult res = run(request({dir / "r.txt"}));
   EXPECT_EQ(read_file(dir / "r.txt"), "{a}\r\n");
-  EXPECT_EQ(mode_of(dir / "r.txt"), 0644u);
+  EXPECT_EQ(mode_of(dir / "r.txt"), 0444u);
+  EXPECT_TRUE(res.not_kept.empty());
+}
+
+// Only root may give a file away: a plain user's rewrite of another user's file makes it
+// theirs, and the run says so for that file alone.
+TEST_F(RunDriverTest, AFileThatCouldNotKeepItsOwnerIsNamed) {
+  const passwd* pw = getpwnam("nobody");
+  if (geteuid() != 0 || !pw) GTEST_SKIP() << "needs root and a user nobody";
+  write_file(dir / "theirs.txt", "a");
+  write_file(dir / "mine.txt", "b");
+  ASSERT_EQ(chown((dir / "theirs.txt").c_str(), pw->pw_uid, getegid()), 0);
+  RunResult res;
+  {
+    WithoutFilePowers plain({CAP_CHOWN});
+    if (!plain.active()) GTEST_SKIP() << "the power to give files away cannot be given up here";
+    res = run(request({dir / "mine.txt", dir / "theirs.txt"}));
+  }
+  ASSERT_EQ(res.status, RunStatus::Done) << res.error;
+  EXPECT_EQ(read_file(dir / "theirs.txt"), "{a}\r\n");
+  ASSERT_EQ(res.not_kept.size(), 1u);
+  EXPECT_EQ(res.not_kept[0].path, dir / "theirs.txt");
+  EXPECT_TRUE(res.not_kept[0].lost.owner);
+  EXPECT_FALSE(res.not_kept[0].lost.group);
 }
 
 TEST_F(RunDriverTest, MissingFileIsSkippedAndNotCreated) {

@@ -27,14 +27,14 @@ ino_t inode_of(const std::string& path) {
   return st.st_ino;
 }
 
-TEST(WriteBack, ReplacesContentKeepsModeAndMakesWritable) {
+TEST(WriteBack, ReplacesContentAndKeepsMode) {
   TempDir dir;
   const std::string f = dir / "a.txt";
   write_file(f, "old");
   chmod(f.c_str(), 0444);
   EXPECT_TRUE(write_back(f, "new\r\n"));
   EXPECT_EQ(read_file(f), "new\r\n");
-  EXPECT_EQ(mode_of(f), 0644u);
+  EXPECT_EQ(mode_of(f), 0444u);
   chmod(f.c_str(), 0750);
   EXPECT_TRUE(write_back(f, ""));
   EXPECT_EQ(read_file(f), "");
@@ -52,7 +52,7 @@ TEST(WriteBack, FollowsASymbolicLink) {
   EXPECT_EQ(read_file(dir / "real/t.txt"), "a\r\n");
 }
 
-TEST(WriteBack, SameBytesAreNotRewrittenButMadeWritable) {
+TEST(WriteBack, SameBytesAreNotRewritten) {
   TempDir dir;
   const std::string f = dir / "a.txt";
   write_file(f, "a\r\n");
@@ -60,7 +60,7 @@ TEST(WriteBack, SameBytesAreNotRewrittenButMadeWritable) {
   const ino_t before = inode_of(f);
   EXPECT_FALSE(write_back(f, "a\r\n"));
   EXPECT_EQ(inode_of(f), before);
-  EXPECT_EQ(mode_of(f), 0600u);
+  EXPECT_EQ(mode_of(f), 0400u);
 }
 
 TEST(WriteBack, DryRunTouchesNothing) {

@@ -424,6 +424,7 @@ TEST_F(Files, SavingAReadOnlyFileSucceeds) {
   Ed ed({"new"});
   ASSERT_NO_THROW(ed.m.save_file(path("ro.txt")));
   EXPECT_EQ(read(path("ro.txt")), "new\r\n");
+  EXPECT_EQ(test::mode_of(path("ro.txt")), 0444u);
 }
 
 TEST_F(Files, FailedSaveReportsAndKeepsTheOldFile) {

@@ -7,18 +7,22 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <initializer_list>
+
 namespace lq::testing_support {
 
 class WithoutFilePowers {
  public:
-  WithoutFilePowers() {
+  // Without the given capabilities (all below 32) instead: CAP_CHOWN, CAP_SETFCAP, ...
+  explicit WithoutFilePowers(std::initializer_list<int> caps = {CAP_DAC_OVERRIDE,
+                                                                CAP_DAC_READ_SEARCH}) {
     if (geteuid() != 0) {
       active_ = true;  // an ordinary user has no such powers to give up
       return;
     }
     if (syscall(SYS_capget, &header_, saved_) != 0) return;
     __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-    reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    for (int cap : caps) reduced[0].effective &= ~(1u << cap);
     active_ = syscall(SYS_capset, &header_, reduced) == 0;
     restore_ = active_;
   }

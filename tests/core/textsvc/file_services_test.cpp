@@ -258,12 +258,12 @@ TEST_F(FileServices, WriteFileReplacesWholeAndKeepsPermissions) {
   ASSERT_EQ(::stat(f.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 
-  // A read-only file may be replaced; the owner gets write permission.
+  // A read-only file may be replaced, and stays read-only.
   ::chmod(f.c_str(), 0444);
   save_lines(f, {"a", "", "b"});
   EXPECT_EQ(read("w.txt"), "a\r\n\r\nb\r\n");
   ASSERT_EQ(::stat(f.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
 
   // Through a link the target is written and the link stays.
   fs::create_symlink(f, path("link.txt"));
