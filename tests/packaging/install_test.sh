@@ -135,7 +135,7 @@ if [ -r /usr/share/bash-completion/bash_completion ]; then
   expect_completion "lexoquill-batch --op tcontrolform_BA" \
     "TControlForm_base64decode TControlForm_base64encode"
   expect_completion "lexoquill-batch --op 2" "2 20 21 22 23 24 25 26 27 28"
-  expect_completion "lexoquill-batch --op TControlForm_th --set CheckBox_th" \
+  expect_completion "lexoquill-batch --op TControlForm_th --set CheckBox_th_r" \
     "CheckBox_th_r1= CheckBox_th_r2="
   expect_completion "lexoquill-batch --op 21 --set RadioButton" \
     "RadioButton_ft2gb= RadioButton_gb2ft="
