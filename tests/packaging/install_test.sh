@@ -29,6 +29,14 @@ if [ -f "$build_dir/build.ninja" ] && command -v ninja >/dev/null; then
   installed=$(find "$build_dir" -name cmake_install.cmake -exec grep -ho "\"$build_dir/[^\"\$]*\"" {} + |
     tr -d '"' | grep -v '/cmake_install\.cmake$' | sed "s|^$build_dir/||; s|//*|/|g" | sort -u)
   mapfile -t targets < <(grep -Fx -f <(echo "$known") <<<"$installed")
+  # The install rules themselves come from the last configure.
+  for input in $(sed -n 's/^build build\.ninja: RERUN_CMAKE [^|]*| //p' "$build_dir/build.ninja"); do
+    if [[ $input == "$src_dir"/* && $input != "$build_dir"/* &&
+      $input -nt $build_dir/build.ninja ]]; then
+      echo "FAIL: ${input#"$src_dir"/} changed since $build_dir was configured; build first" >&2
+      exit 1
+    fi
+  done
   if [ ${#targets[@]} -gt 0 ]; then
     pending=$(ninja_dry -n "${targets[@]}" 2>&1)
     if [[ $pending != *"no work to do"* ]]; then
