@@ -21,6 +21,7 @@
 #include "core/encoding/code_page.h"
 #include "core/encoding/file_text.h"
 #include "core/encoding/text_detect.h"
+#include "core/find/find_hits.h"
 #include "core/operations/operation_name.h"
 #include "core/run_error.h"
 #include "core/scope/scopes.h"
@@ -523,12 +524,18 @@ struct Run {
   // Changed files wait to be put in place in groups (see Waiting).
   bool grouping() const { return !req.dry_run; }
 
-  // What a find adds for the host that takes results as text, until they are handed on.
+  // What a find adds for the host that takes results as text or as data, until they are
+  // handed on.
   std::string result_text = {};
+  FindHits result_hits = {};
 
-  OperationEnv env_for(RunContext* ctx, FindResults* found, std::string* text, RunHost* to) {
+  OperationEnv env_for(RunContext* ctx, FindResults* found, std::string* text, FindHits* hits,
+                       RunHost* to) {
     OperationEnv env{ctx, found, to, req.case_sensitive, req.dry_run, {}};
-    if (host.takes_result_text()) env.find_result_text = text;
+    if (host.takes_hits())
+      env.find_hits = hits;
+    else if (host.takes_result_text())
+      env.find_result_text = text;
     env.before_own_write = [this, ctx](const std::string& path, std::string_view bytes) {
       // Files written in the order the run meets them: the ones waiting go first. (Only
       // the calling thread puts files in place; operations of the lanes of a parallel run
@@ -692,6 +699,10 @@ struct Run {
       host.found_text(result_text);
       result_text.clear();
     }
+    if (!result_hits.empty()) {
+      host.found_hits(result_hits);
+      result_hits.clear();
+    }
   }
 
   bool waiting_full() const {
@@ -699,7 +710,7 @@ struct Run {
   }
 
   void one_job() {
-    give_env(req.chain, env_for(&context, &results, &result_text, &host));
+    give_env(req.chain, env_for(&context, &results, &result_text, &result_hits, &host));
     Processor proc{req.chain, req.scope, context, host, req.case_sensitive, req.dry_run, {}};
     setup(proc);
     const size_t n = req.files.size();
@@ -743,6 +754,7 @@ struct Run {
     RunContext context;
     FindResults found;
     std::string found_text;
+    FindHits found_hits;
     BufferingHost calls;
   };
 
@@ -752,13 +764,14 @@ struct Run {
     RunContext context;
     FindResults found;
     std::string found_text;
+    FindHits found_hits;
     BufferingHost buffered;
     ScopeSettings scope;
     std::optional<Processor> proc;
 
     Lane(Run& run, size_t n) : ops(run.req.make_operations()), scope(run.req.scope) {
       context.file_count = static_cast<int32_t>(n);
-      give_env(ops.chain, run.env_for(&context, &found, &found_text, &buffered));
+      give_env(ops.chain, run.env_for(&context, &found, &found_text, &found_hits, &buffered));
       proc.emplace(Processor{
           ops.chain, scope, context, buffered, run.req.case_sensitive, run.req.dry_run, {}});
       run.setup(*proc);
@@ -875,7 +888,8 @@ struct Run {
       if (slot.by_caller) {
         if (!direct) {
           direct_ops = req.make_operations();
-          give_env(direct_ops->chain, env_for(&context, &results, &result_text, &host));
+          give_env(direct_ops->chain,
+                   env_for(&context, &results, &result_text, &result_hits, &host));
           direct.emplace(Processor{
               direct_ops->chain, req.scope, context, host, req.case_sensitive, req.dry_run, {}});
           setup(*direct);
@@ -899,6 +913,7 @@ struct Run {
         results.insert(results.end(), std::make_move_iterator(slot.found.begin()),
                        std::make_move_iterator(slot.found.end()));
         result_text += slot.found_text;
+        result_hits.append(std::move(slot.found_hits));
         slot.calls.replay(host);
         if (slot.failed) {
           if (flush()) {

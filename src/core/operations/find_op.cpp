@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/encoding/code_page.h"
+#include "core/find/find_hits.h"
 #include "core/operations/catalogue.h"
 #include "core/operations/find_result_line.h"
 #include "core/operations/text_match.h"
@@ -60,11 +61,24 @@ void FindOp::find_in_piece(std::string_view piece) {
       if (!contains_aligned(piece, term, exact, page)) return;
   }
   std::string* const text = env().find_result_text;
-  if (!env().find_results && !text) return;
+  FindHits* const hits = env().find_hits;
+  if (!env().find_results && !text && !hits) return;
   const RunContext* ctx = env().context;
   const std::string empty;
   const std::string& file = ctx ? ctx->file_name : empty;
   const int32_t line = ctx ? ctx->line_index : 0;
+  if (hits) {
+    // As data, in the file's own bytes: the result lines are made from them when wanted.
+    const int32_t index = ctx ? ctx->file_index : 0;
+    for_each_aligned(piece, key, exact, page, [&](size_t at) {
+      hits->add(index, file, page, key, line, static_cast<int32_t>(at + 1), piece);
+      if (sink_)
+        sink_->push_back({index, file, line, static_cast<int32_t>(at + 1), std::string(key),
+                          std::string(piece), &page});
+      return true;
+    });
+    return;
+  }
   // Result lines are text of the program's code page; the column stays the byte column
   // in the text as held: the file's own bytes, but for UTF-16 the UTF-8 it is held in.
   const CodePage& own = code_page();

@@ -19,6 +19,7 @@ namespace lq {
 struct RunContext;
 class RunHost;
 class CodePage;
+class FindHits;
 struct LostAttributes;
 
 // Everything an operation may read or touch during a run besides its parameters.
@@ -40,6 +41,8 @@ struct OperationEnv {
   // When set, a find adds its result lines here instead of to find_results, each followed
   // by an LF: a host that only writes them out spares a string per occurrence.
   std::string* find_result_text = nullptr;
+  // When set, a find records its occurrences here as data instead of as result lines.
+  FindHits* find_hits = nullptr;
 };
 
 // A change of a file's bytes as a whole, whatever its lines, given the file a piece at a

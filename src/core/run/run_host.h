@@ -9,6 +9,8 @@
 
 namespace lq {
 
+class FindHits;
+
 class RunHost {
  public:
   virtual ~RunHost() = default;
@@ -34,6 +36,11 @@ class RunHost {
   // each line followed by an LF, in list order, and never to found().
   virtual bool takes_result_text() const { return false; }
   virtual void found_text(std::string_view /*lines*/) {}
+  // A host that shows the results may take them as data instead: when this answers true,
+  // the run hands them to found_hits() after each entry that added some, in list order,
+  // and never to found() or found_text(). The host moves them out (FindHits::append).
+  virtual bool takes_hits() const { return false; }
+  virtual void found_hits(FindHits& /*hits*/) {}
 
   // A scope parameter that the run rewrote (the [8] fallback).
   virtual void scope_param_changed(std::string_view /*name*/, std::string_view /*value*/) {}
