@@ -4,6 +4,7 @@
 
 #include "core/encoding/byte_scan.h"
 #include "core/encoding/code_page.h"
+#include "core/find/find_hits.h"
 #include "core/textsvc/str_helpers.h"
 
 namespace lq::cli {
@@ -61,6 +62,7 @@ std::string find_match_json(const FindMatch& match, std::string_view path) {
   }
   out += ",\"line\":" + std::to_string(static_cast<long long>(match.line_index) + 1);
   out += ",\"column\":" + std::to_string(match.column);
+  out += ",\"char_column\":" + std::to_string(char_column(match.piece, match.column, page));
   out += ",\"match\":";
   put_string(out, page.to_utf8(match.key));
   out += ",\"text\":";

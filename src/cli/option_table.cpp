@@ -479,8 +479,8 @@ Columns count bytes of each file.)roff",
      "",
      5,
      Value::None,
-     "find results as JSON, one object a line: path, line (from 1),\ncolumn (bytes), match, text "
-     "(in UTF-8) and the file's encoding",
+     "find results as JSON, one object a line: path, line (from 1),\ncolumn (bytes), char_column "
+     "(characters), match, text (in\nUTF-8) and the file's encoding",
      R"roff(Prints the find results as JSON, one object a line per occurrence, with the keys
 .B path
 (a name that is not UTF\-8 is shown decoded as GB18030 and its bytes added as
@@ -489,6 +489,8 @@ Columns count bytes of each file.)roff",
 (counted from 1),
 .B column
 (the 1\-based byte position in the searched text),
+.B char_column
+(the same position counted in characters of the file's code page),
 .B match
 and
 .B text
@@ -512,6 +514,8 @@ Only with the find operation; the run then handles one file at a time.)roff",
 （从 1 起计）、
 .B column
 （在被查找文字中从 1 起计的字节位置）、
+.B char_column
+（同一位置按文件编码的字符从 1 起计）、
 .B match
 和
 .B text

@@ -67,7 +67,8 @@ def find_json(root, env):
         for k, line in enumerate(content.replace(b"\r\n", b"\n").split(b"\n")):
             at = line.find(b"key")
             while at >= 0:
-                want.append({"path": shown, "line": k + 1, "column": at + 1, "match": "key",
+                want.append({"path": shown, "line": k + 1, "column": at + 1,
+                             "char_column": len(line[:at].decode(codec)) + 1, "match": "key",
                              "text": line.decode(codec), "encoding": enc})
                 at = line.find(b"key", at + 3)
     for g in got:
@@ -80,8 +81,9 @@ def find_json(root, env):
         f.write("\u4e2d key\n".encode("utf-16-be"))
     r = run(["find", "key", "--json", "-q", "--encoding", "utf-16be", "be.txt"], root, env)
     got = [json.loads(line) for line in r.stdout.decode("utf-8").splitlines()]
-    check(got == [{"path": "be.txt", "line": 1, "column": 5, "match": "key", "text": "\u4e2d key",
-                   "encoding": "UTF-16BE"}], "--encoding utf-16be: %r %r" % (got, r.stderr))
+    check(got == [{"path": "be.txt", "line": 1, "column": 5, "char_column": 3, "match": "key",
+                   "text": "\u4e2d key", "encoding": "UTF-16BE"}],
+          "--encoding utf-16be: %r %r" % (got, r.stderr))
     # The stored text form stays as it was.
     r = run(["find", "key", "-q", "utf8.txt"], root, env)
     check(r.stdout.decode().splitlines()[0] == "文件名=utf8.txt;行=1;列=8;查找内容=key;内容=中文 key é key",

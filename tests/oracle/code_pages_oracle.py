@@ -219,7 +219,7 @@ def main():
             return encode(name, out)
         check("dedupe", ["dedupe"], dedupe)
 
-        # Find: lines and byte columns of the text as held (UTF-16 as UTF-8).
+        # Find: lines, byte columns of the text as held (UTF-16 as UTF-8) and character columns.
         for needle in ["3", "世", "a", "\\", "㐀"]:
             for name in FILES:
                 codec = FILES[name][0]
@@ -230,12 +230,12 @@ def main():
                 got = []
                 for row in done.stdout.decode().splitlines():
                     r = json.loads(row)
-                    got.append((r["line"], r["column"]))
+                    got.append((r["line"], r["column"], r["char_column"]))
                 want = []
                 for i, line in enumerate(text_lines(name)):
                     at = 0
                     while (k := line.find(needle, at)) >= 0:
-                        want.append((i + 1, len(line[:k].encode(held_codec(name))) + 1))
+                        want.append((i + 1, len(line[:k].encode(held_codec(name))) + 1, k + 1))
                         at = k + len(needle)
                 if sorted(got) != sorted(want):
                     failures.append("find %r in %s: %r, want %r: %s"
