@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -182,10 +183,12 @@ class TestSettings : public QObject {
     MainWindow w;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    // No help file: an error box, and no help window.
+    // No help file: an error box in Chinese naming the file, and no help window.
     w.show_help();
     QCOMPARE(boxes.texts.size(), 1);
-    QVERIFY(boxes.texts[0].contains(QString::fromUtf8("帮助文件.txt")));
+    QVERIFY2(boxes.texts[0].startsWith("无法打开帮助文件“") &&
+                 boxes.texts[0].contains(QCoreApplication::applicationDirPath() + "/帮助文件.txt"),
+             qPrintable(boxes.texts[0]));
 
     QFile::copy(QFINDTESTDATA("../../data/帮助文件.txt"), file("帮助文件.txt"));
     QString shown;
@@ -212,6 +215,40 @@ class TestSettings : public QObject {
     w.show_help();
     QCOMPARE(shown, QString("查找内容。\n可以用 and 在多个关键字当中查找。"));
     QCOMPARE(boxes.texts.size(), 1);
+  }
+
+  // The help texts ship with the program: F1 and 编辑器特性 find them beside it while the
+  // settings live elsewhere (LEXOQUILL_HOME here).
+  void helpIsFoundBesideTheProgramWhereverTheSettingsLive() {
+    Boxes boxes;
+    QFile::remove(file("帮助文件.txt"));
+    QFile::remove(file("编辑器特性.txt"));
+    QVERIFY(home_.path() != QCoreApplication::applicationDirPath());
+    QStringList shipped;
+    const auto cleanup = qScopeGuard([&shipped] {
+      for (const QString& f : shipped) QFile::remove(f);
+    });
+    for (const char* name : {"帮助文件.txt", "编辑器特性.txt"}) {
+      const QString beside = QCoreApplication::applicationDirPath() + "/" + name;
+      QVERIFY2(!QFile::exists(beside), qPrintable(beside));
+      QVERIFY(QFile::copy(QFINDTESTDATA(QString("../../data/") + name), beside));
+      shipped << beside;
+    }
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QStringList shown;
+    for (const char* action : {"N_help_user1", "N_editor_notes1"}) {
+      when_shown<Tform_help>(&w, [&shown](Tform_help* h) {
+        shown << h->Memo1()->toPlainText();
+        h->reject();
+      });
+      w.findChild<QAction*>(action)->trigger();
+    }
+    QVERIFY(boxes.texts.isEmpty());
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(shown[0].startsWith("Lexoquill 用户帮助\n"));
+    QVERIFY(shown[1].startsWith("编辑器特性\n"));
   }
 
   void layoutSavedThenChosenShowsTheSamePanels() {

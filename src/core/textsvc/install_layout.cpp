@@ -24,15 +24,18 @@ std::string installed_data_dir() {
 }
 
 std::string shipped_file_path(const std::string& name) {
-  return shipped_file_path(name, app_path(), installed_data_dir());
+  const std::string exe = program_path();
+  const size_t slash = exe.rfind('/');
+  const std::string exe_dir = slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
+  return shipped_file_path(name, app_path(), exe_dir, installed_data_dir(exe_dir));
 }
 
 std::string shipped_file_path(const std::string& name, const std::string& own_dir,
-                              const std::string& data_dir) {
-  const std::string own = own_dir + name;
-  if (file_exists(own)) return own;
-  if (!data_dir.empty() && file_exists(data_dir + name)) return data_dir + name;
-  return own;
+                              const std::string& program_dir, const std::string& data_dir) {
+  for (const std::string* dir : {&own_dir, &program_dir, &data_dir})
+    if (!dir->empty() && file_exists(*dir + name)) return *dir + name;
+  if (!data_dir.empty()) return data_dir + name;
+  return (program_dir.empty() ? own_dir : program_dir) + name;
 }
 
 }  // namespace lq

@@ -2,6 +2,9 @@
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 #include "core/textsvc/file_services.h"
 #include "gui/shell/form_texts.h"
@@ -33,15 +36,39 @@ void Tform_help::set_text(const std::string& gbk) {
   memo_->setPlainText(from_gbk(gbk));
 }
 
-void Tform_help::load_file(const std::string& path) {
-  LineList lines;
-  load_lines(path, lines);
-  std::string text;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i) text += '\n';
-    text += lines[i];
+namespace {
+
+// Why a file could not be read, in the interface's words.
+QString read_failure(int error) {
+  switch (error) {
+    case ENOENT:
+      return "文件不存在";
+    case EACCES:
+    case EPERM:
+      return "没有读取它的权限";
+    case EISDIR:
+      return "这是一个目录";
+    default:
+      return QString::fromLocal8Bit(std::strerror(error));
   }
-  set_text(text);
+}
+
+}  // namespace
+
+bool Tform_help::load_file(const std::string& path, QString* error) {
+  int why = 0;
+  std::optional<std::string> bytes = read_file_bytes(path, &why);
+  if (!bytes) {
+    if (error)
+      *error = QString("无法打开帮助文件“%1”：%2。\n帮助文件随程序一起安装，程序的安装可能不完整。")
+                   .arg(path_to_q(path), read_failure(why));
+    return false;
+  }
+  // Lines as the file has them, CR LF or LF, without the last line's end.
+  std::erase(*bytes, '\r');
+  if (bytes->ends_with('\n')) bytes->pop_back();
+  set_text(*bytes);
+  return true;
 }
 
 }  // namespace lq::gui

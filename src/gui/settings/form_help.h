@@ -20,9 +20,9 @@ class Tform_help : public QDialog {
 
   // The text as GBK bytes, line breaks as they are.
   void set_text(const std::string& gbk);
-  // The file's bytes as GBK text. Throws RunError when it cannot be read; the text shown
-  // stays as it was.
-  void load_file(const std::string& path);
+  // The file's bytes as GBK text. When it cannot be read, answers false with the reason in
+  // *error (Chinese, naming the file); the text shown stays as it was.
+  bool load_file(const std::string& path, QString* error);
 
  private:
   QPlainTextEdit* memo_;

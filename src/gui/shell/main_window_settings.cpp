@@ -200,13 +200,9 @@ void MainWindow::show_help() {
   TTextData& store = st.help_texts;
   if (!key.isEmpty() && store.locate("help_key1", to_gbk(key))) {
     st.form_help->set_text(store.get_value("help_data1"));
-  } else {
-    try {
-      st.form_help->load_file(shipped_file_path(kHelpFileName));
-    } catch (const std::exception& e) {
-      msg_box(error_text(e.what()), false, this, QApplication::applicationName());
-      return;
-    }
+  } else if (QString error; !st.form_help->load_file(shipped_file_path(kHelpFileName), &error)) {
+    msg_box(error, false, this, QApplication::applicationName());
+    return;
   }
   st.form_help->exec();
 }
@@ -214,10 +210,8 @@ void MainWindow::show_help() {
 void MainWindow::show_editor_notes() {
   MainWindowSettings& st = *settings_;
   if (!st.form_help) st.form_help = new Tform_help(catalogue_, this);
-  try {
-    st.form_help->load_file(shipped_file_path(kEditorNotesFileName));
-  } catch (const std::exception& e) {
-    msg_box(error_text(e.what()), false, this, QApplication::applicationName());
+  if (QString error; !st.form_help->load_file(shipped_file_path(kEditorNotesFileName), &error)) {
+    msg_box(error, false, this, QApplication::applicationName());
     return;
   }
   st.form_help->exec();

@@ -23,16 +23,22 @@ TEST_F(InstallLayout, DataDirOnlyBesideAnInstalledBinDirectory) {
   EXPECT_EQ(installed_data_dir(""), "");
 }
 
-TEST_F(InstallLayout, ShippedFileFromOwnDirectoryThenInstalledData) {
-  const std::string own = path("config/"), data = path("share/");
+// Settings may live anywhere (LEXOQUILL_HOME, ~/.config): the shipped files are still
+// found beside the program or in the installed data; a user's own copy wins.
+TEST_F(InstallLayout, ShippedFileFoundWhereverTheSettingsLive) {
+  const std::string own = path("config/"), exe = path("portable/"), data = path("share/");
   const std::string name = "编辑器特性.txt";
-  // Neither has it: the own directory's path, so an error names the usual place.
-  EXPECT_EQ(shipped_file_path(name, own, data), own + name);
-  EXPECT_EQ(shipped_file_path(name, own, ""), own + name);
-  write("share/" + name, "shipped");
-  EXPECT_EQ(shipped_file_path(name, own, data), data + name);
+  // Nowhere: where the program ships it, so that an error names that place.
+  EXPECT_EQ(shipped_file_path(name, own, exe, data), data + name);
+  EXPECT_EQ(shipped_file_path(name, own, exe, ""), exe + name);
+  EXPECT_EQ(shipped_file_path(name, own, "", ""), own + name);
+  write("share/" + name, "installed");
+  EXPECT_EQ(shipped_file_path(name, own, exe, data), data + name);
+  write("portable/" + name, "beside the program");
+  EXPECT_EQ(shipped_file_path(name, own, exe, data), exe + name);
+  EXPECT_EQ(shipped_file_path(name, own, exe, ""), exe + name);
   write("config/" + name, "mine");
-  EXPECT_EQ(shipped_file_path(name, own, data), own + name);
+  EXPECT_EQ(shipped_file_path(name, own, exe, data), own + name);
 }
 
 }  // namespace
