@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -203,6 +204,36 @@ class TestBatchPreview : public QObject {
     QVERIFY2(boxes_[1].contains("p2.txt"), qPrintable(boxes_[1]));
     QCOMPARE(read_file(files[0]), QByteArray("one x\ntwo\n"));
     QCOMPARE(read_file(files[1]), QByteArray("mine\n"));
+  }
+
+  // After an undo the status bar tells of the undo, no longer of the run taken back, and
+  // 处理记录 offers no second undo of it.
+  void undoneRunIsNeitherShownNorOfferedAgain() {
+    MainWindow w;
+    const QStringList files = set_up(w);
+    QVERIFY(lq::test::start_and_wait(w));
+    auto* outcome = w.findChild<QLabel*>("Label_outcome1");
+    const QString summary = outcome->text();
+    QVERIFY2(summary.contains("改动"), qPrintable(summary));
+
+    answer_ = true;
+    w.findChild<QAction*>("N_undo_run1")->trigger();
+    QCOMPARE(read_file(files[0]), QByteArray("one x\ntwo\n"));
+    QVERIFY2(outcome->text().startsWith("已撤销处理") && !outcome->text().contains(summary),
+             qPrintable(outcome->text()));
+
+    w.findChild<QAction*>("N_runs1")->trigger();
+    auto* runs = w.runs_dialog()->findChild<QTreeWidget*>("ListView_runs1");
+    auto* undo = w.runs_dialog()->findChild<QPushButton*>("Button_runs_undo1");
+    QTreeWidgetItem* undone = runs->topLevelItem(0);  // newest first
+    QCOMPARE(undone->text(1), QString("已撤销"));
+    QCOMPARE(runs->currentItem(), undone);
+    QVERIFY(!undo->isEnabled());
+    // Asked all the same (an old list, a stale id), it says so and asks nothing.
+    boxes_.clear();
+    w.undo_journal_run(undone->text(4).toStdString());
+    QCOMPARE(boxes_.size(), 1);
+    QVERIFY2(boxes_[0].contains("已经撤销过了"), qPrintable(boxes_[0]));
   }
 
   // 处理记录 names each run by what ran: the direction chosen on the shared [20]/[21] panel

@@ -1,6 +1,7 @@
 // Preview of a run, the journal that every writing run keeps, and undo of a whole run:
 // the MainWindow members behind "预览" and the "操作" menu's undo items.
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QStyle>
 #include <unordered_map>
@@ -233,6 +234,11 @@ void MainWindow::undo_journal_run(const std::string& id) {
   if (running()) return;
   const std::optional<JournalRun> run = read_journal_run(run_journal_dir() + id + "/");
   if (!run) return;
+  if (run->undone) {
+    msg_box(QString("处理 %1 已经撤销过了.").arg(QString::fromStdString(id)), false, this,
+            kInfoCaption);
+    return;
+  }
   QString question = QString("撤销 %1 的处理?\n%2\n%3 个文件将恢复为处理前的内容.")
                          .arg(QString::fromStdString(journal_run_time(*run)))
                          .arg(from_utf8(journal_run_operation(*run)))
@@ -256,6 +262,9 @@ void MainWindow::undo_journal_run(const std::string& id) {
     return;
   }
   if (runs_) runs_->refresh();
+  // The status bar no longer speaks of the run taken back, but of taking it back.
+  label_file_->hide();
+  show_outcome(report_text(report).section('\n', 0, 1).replace('\n', ' '));
   msg_box(report_text(report), false, this, kInfoCaption);
   emit runUndone();
 }

@@ -14,6 +14,8 @@
 namespace lq::gui {
 namespace {
 
+constexpr int kUndoneRole = Qt::UserRole;
+
 QString state_text(const JournalRun& run) {
   if (run.undone) return "已撤销";
   if (run.end == "done") return "完成";
@@ -60,8 +62,7 @@ RunsDialog::RunsDialog(QWidget* parent) : QDialog(parent) {
     if (!id.empty()) emit undoRequested(id);
   });
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
-  connect(list_, &QTreeWidget::currentItemChanged, this,
-          [this](QTreeWidgetItem* item) { undo_->setEnabled(item != nullptr); });
+  connect(list_, &QTreeWidget::currentItemChanged, this, &RunsDialog::offer_undo);
   refresh();
 }
 
@@ -75,9 +76,16 @@ void RunsDialog::refresh() {
     row->setText(3, size_text(run.bytes));
     row->setText(4, QString::fromStdString(run.id));
     row->setText(5, from_utf8(journal_run_operation(run)));
+    row->setData(0, kUndoneRole, run.undone);
   }
   if (list_->topLevelItemCount() > 0) list_->setCurrentItem(list_->topLevelItem(0));
-  undo_->setEnabled(list_->currentItem() != nullptr);
+  offer_undo();
+}
+
+void RunsDialog::offer_undo() {
+  // A run taken back has nothing more to give back; one whose undo stopped part-way has.
+  const QTreeWidgetItem* item = list_->currentItem();
+  undo_->setEnabled(item && !item->data(0, kUndoneRole).toBool());
 }
 
 std::string RunsDialog::selected_id() const {

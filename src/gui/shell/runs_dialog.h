@@ -24,6 +24,9 @@ class RunsDialog : public QDialog {
   void undoRequested(const std::string& id);
 
  private:
+  // 撤销 is offered for a selected run not undone yet.
+  void offer_undo();
+
   QTreeWidget* list_ = nullptr;
   QPushButton* undo_ = nullptr;
 };
