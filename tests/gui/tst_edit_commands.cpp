@@ -108,8 +108,12 @@ class TestEditCommands : public QObject {
   void menusHoldTheCommandsInOrder() {
     Win win;
     QCOMPARE(captions(win.w.findChild<QMenu*>("N_edit1")),
-             QStringList({"保存", "复制 [Ctrl+C]", "粘贴 [Ctrl+V]", "剪切 [Ctrl+X]", "删除", "-",
-                          "自动折行[切换]"}));
+             QStringList({"撤销\tCtrl+Z", "重做\tCtrl+Shift+Z", "-", "保存", "复制 [Ctrl+C]",
+                          "粘贴 [Ctrl+V]", "剪切 [Ctrl+X]", "删除", "-", "查找...\tCtrl+F",
+                          "查找下一个\tF3", "-", "自动折行[切换]"}));
+    const QStringList file = captions(win.w.findChild<QMenu*>("N_file1"));
+    QVERIFY2(file.join('|').contains("新文档|保存|全部保存|关闭当前文件\tCtrl+F4"),
+             qPrintable(file.join('|')));
     QMenu* popup = win.w.findChild<QMenu*>("PopupMenu_edit1");
     QCOMPARE(captions(popup),
              QStringList({"复制", "粘贴", "删除", "-", "撤消", "重做", "-", "全选    Ctrl+A", "-",
@@ -119,6 +123,52 @@ class TestEditCommands : public QObject {
              QStringList({"加入书签", "加入书签[含行号]", "-", "书签...", "-", "管理"}));
     QCOMPARE(win.w.findChild<QAction*>("N_find_quick1")->shortcut(),
              QKeySequence(Qt::CTRL | Qt::Key_F));
+  }
+
+  // 撤销, 重做, 查找 and 查找下一个 of the 编辑 menu show their keys; menu and keys reach the
+  // active editor alike.
+  void editMenuShowsTheKeysThatWork() {
+    Boxes boxes;
+    Win win("abc abc");
+    const struct {
+      const char* name;
+      QKeySequence key;
+    } keys[] = {{"N_undo1", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+                {"N_redo1", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+                {"N_save1", QKeySequence(Qt::CTRL | Qt::Key_S)},
+                {"N_edit_find1", QKeySequence(Qt::CTRL | Qt::Key_F)},
+                {"N_find_next1", QKeySequence(Qt::Key_F3)}};
+    for (const auto& k : keys) {
+      QAction* a = win.w.findChild<QAction*>(k.name);
+      QVERIFY2(a, k.name);
+      // A real shortcut, or the key of a command the editor or the window handles itself.
+      const QKeySequence shown =
+          a->shortcut().isEmpty() ? QKeySequence(a->text().section('\t', 1)) : a->shortcut();
+      QCOMPARE(shown, k.key);
+    }
+
+    auto text = [&win] { return QString::fromStdString(win.m().get_all_text()).trimmed(); };
+    QTest::keyClicks(win.ed(), "x");
+    QCOMPARE(text(), QString("xabc abc"));
+    win.trigger("N_undo1");
+    QCOMPARE(text(), QString("abc abc"));
+    win.trigger("N_redo1");
+    QCOMPARE(text(), QString("xabc abc"));
+    QTest::keyClick(win.ed(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(text(), QString("abc abc"));
+    QTest::keyClick(win.ed(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(text(), QString("xabc abc"));
+
+    win.trigger("N_edit_find1");
+    QVERIFY(win.c().quick_find() && win.c().quick_find()->isVisible());
+    win.c().quick_find()->hide();
+    win.c().set_find_text("abc");
+    win.m().set_caret_col(1);
+    win.trigger("N_find_next1");
+    QCOMPARE(win.m().sel_anchor(), (EditPos{2, 0}));
+    win.trigger("N_find_next1");
+    QCOMPARE(win.m().sel_anchor(), (EditPos{6, 0}));
+    QVERIFY(boxes.texts.isEmpty());
   }
 
   void documentCommandsReachTheTabsFromAnywhereInTheWindow() {

@@ -259,6 +259,41 @@ class TestEditor : public QObject {
     QCOMPARE(f.readAll(), QByteArray("hi\r\n"));
   }
 
+  // A long name is shortened in its middle, keeping its start, its extension and the marks
+  // ("*" unsaved, "!" changed on disk); the hint gives the whole path.
+  void longCaptionsKeepTheirEndsAndMarks() {
+    QTemporaryDir dir;
+    DocumentTabs tabs;
+    tabs.resize(600, 300);
+    tabs.show();
+    const QString path = dir.filePath("01_catman.8.txt");
+    write_file(path, "text\n");
+    QVERIFY(tabs.open_in_tab(path.toStdString()));
+    FilePage* page = tabs.active_page();
+    QTest::keyClicks(page->page_editor, "x");
+    QCOMPARE(page->caption(), QString("01_catman.8.txt*"));
+    const QString shown = tabs.TabHeader()->shown_caption(page);
+    QVERIFY2(shown.startsWith("01_") && shown.endsWith(".txt*") && shown.contains(u'…'),
+             qPrintable(shown));
+    QCOMPARE(page->hint(), path);
+
+    const QFontMetrics fm(tabs.TabHeader()->font());
+    const int room = fm.horizontalAdvance("0123456789");
+    const struct {
+      QString caption, start, end;
+    } cases[] = {
+        {"a.txt*!", "a.txt*!", ""},  // fits: as it is
+        {"很长很长很长很长的文件名.txt*!", "很", "txt*!"},
+        {"abcdefghijklmnopqrstuvwxyz!", "a", "z!"},
+        {"abcdefghijklmnopqrstuvwxyz***", "a", "z***"},
+    };
+    for (const auto& c : cases) {
+      const QString fitted = lq::gui::fitted_caption(c.caption, fm, room);
+      QVERIFY2(fitted.startsWith(c.start) && fitted.endsWith(c.end), qPrintable(fitted));
+      QVERIFY2(fm.horizontalAdvance(fitted) <= room, qPrintable(fitted));
+    }
+  }
+
   void saveAllAsksForEveryNewDocumentAndSaveErrorsNameFileAndReason() {
     QTemporaryDir dir;
     DocumentTabs tabs;

@@ -275,7 +275,8 @@ void DocumentTabs::show_state(FilePage* page) {
   const std::string& base = trimmed.isEmpty() ? page->untitled_name : page->file_path;
   QString name =
       trimmed.isEmpty() ? from_gbk(file_name_part(base)) : path_to_q(file_name_part(base));
-  QString hint;
+  // The tab shows the name, shortened when long; its hint the whole path.
+  QString hint = trimmed.isEmpty() ? QString() : path_to_q(page->file_path);
   if (page->modified) name += QLatin1Char('*');
   if (page->changed_on_disk) {
     name += QLatin1Char('!');

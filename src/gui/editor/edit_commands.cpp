@@ -133,6 +133,13 @@ QMenu* EditCommands::build_popup() {
 }
 
 void EditCommands::fill_edit_menu(QMenu* menu) {
+  // The keys after a tab are shown only: the editor handles Ctrl+Z and Ctrl+Shift+Z itself,
+  // Ctrl+F belongs to "快速查找" and F3 to the window's key handling.
+  connect(add_item(menu, "N_undo1", "撤销\tCtrl+Z"), &QAction::triggered, this,
+          [this] { on_editor([](EditorView& ed) { ed.model().undo_step(); }); });
+  connect(add_item(menu, "N_redo1", "重做\tCtrl+Shift+Z"), &QAction::triggered, this,
+          [this] { on_editor([](EditorView& ed) { ed.model().redo_step(); }); });
+  menu->addSeparator();
   QAction* save = add_item(menu, "N_save1", "保存", 12000002);
   save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   connect(save, &QAction::triggered, this, [this] { tabs_->save_page(tabs_->active_page()); });
@@ -149,6 +156,11 @@ void EditCommands::fill_edit_menu(QMenu* menu) {
   });
   connect(add_item(menu, "N_delete1", "删除", 12000006), &QAction::triggered, this,
           [this] { on_editor([](EditorView& ed) { ed.model().delete_selection(); }); });
+  menu->addSeparator();
+  connect(add_item(menu, "N_edit_find1", "查找...\tCtrl+F"), &QAction::triggered, this,
+          &EditCommands::show_quick_find);
+  connect(add_item(menu, "N_find_next1", "查找下一个\tF3"), &QAction::triggered, this,
+          &EditCommands::find_next);
   menu->addSeparator();
   connect(add_item(menu, "N_wrap1", "自动折行[切换]", 12000007), &QAction::triggered, this, [this] {
     on_editor([](EditorView& ed) { ed.model().set_wrap(!ed.model().auto_line()); });

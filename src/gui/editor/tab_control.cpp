@@ -114,6 +114,16 @@ void TTabControlEx::close_page(TTabControlExSheet* page) {
 
 // ---- Head ----
 
+QString fitted_caption(const QString& caption, const QFontMetrics& metrics, int width) {
+  qsizetype name_end = caption.size();
+  while (name_end > 0 &&
+         (caption[name_end - 1] == QLatin1Char('*') || caption[name_end - 1] == QLatin1Char('!')))
+    --name_end;
+  const QString marks = caption.mid(name_end);
+  const int room = std::max(0, width - metrics.horizontalAdvance(marks));
+  return metrics.elidedText(caption.left(name_end), Qt::ElideMiddle, room) + marks;
+}
+
 TTabControlExHead::TTabControlExHead(QWidget* parent) : QWidget(parent) {
   setObjectName("TabHeader");
   setAccessibleName("打开的文档");
@@ -146,6 +156,12 @@ QRect TTabControlExHead::title_rect(const TTabControlExSheet* page) const {
     x += PageTitleWidth;
   }
   return QRect();
+}
+
+QString TTabControlExHead::shown_caption(const TTabControlExSheet* page) const {
+  // From the caption's left to the tab's clipped right edge.
+  const int room = PageTitleWidth - CaptionLeft - 3;
+  return fitted_caption(page->caption(), QFontMetrics(font()), room);
 }
 
 QRect TTabControlExHead::close_rect(const TTabControlExSheet* page) const {
@@ -225,7 +241,7 @@ void TTabControlExHead::paintEvent(QPaintEvent*) {
       p.save();
       p.setClipRect(r.adjusted(0, 0, -2, 0));
       const QFontMetrics fm(font());
-      p.drawText(r.left() + CaptionLeft, r.top() + CaptionTop + fm.ascent(), page->caption());
+      p.drawText(r.left() + CaptionLeft, r.top() + CaptionTop + fm.ascent(), shown_caption(page));
       p.restore();
     }
   }

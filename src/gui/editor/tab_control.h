@@ -16,6 +16,7 @@
 #include "core/batch/write_back.h"
 #include "core/encoding/text_detect.h"
 
+class QFontMetrics;
 class QMenu;
 
 namespace lq::gui {
@@ -69,6 +70,11 @@ class FilePage : public TTabControlExSheet {
   EncodingChoice encoding = EncodingChoice::Auto;
 };
 
+// A tab's caption fitted into width pixels: the name shortened in its middle ("01_ca…8.txt")
+// so that its start and its extension stay, and the state marks at its end ("*" for unsaved
+// edits, "!" for a change on disk) always shown whole.
+QString fitted_caption(const QString& caption, const QFontMetrics& metrics, int width);
+
 class TTabControlExHead : public QWidget {
   Q_OBJECT
 
@@ -86,6 +92,8 @@ class TTabControlExHead : public QWidget {
   void set_close_button_rect_string(const QStringList& lines);
 
   QRect title_rect(const TTabControlExSheet* page) const;
+  // The page's caption as its tab shows it, fitted into the tab (fitted_caption).
+  QString shown_caption(const TTabControlExSheet* page) const;
   QRect close_rect(const TTabControlExSheet* page) const;
   // The page under the point, and whether the point is on its close button.
   std::pair<TTabControlExSheet*, bool> page_at(const QPoint& pt) const;

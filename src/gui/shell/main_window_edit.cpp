@@ -27,6 +27,11 @@ void MainWindow::install_edit_commands() {
   if (auto* bar = findChild<QWidget*>("Panel_tool1"))
     add_save_button(bar, findChild<QWidget*>("SpeedButton5"), doc_tabs_);
   if (auto* m = findChild<QMenu*>("N_edit1")) c.fill_edit_menu(m);
+  // 文件 offers saving too: the same commands as 编辑's "保存" and the save button's
+  // "全部保存".
+  if (auto* m = findChild<QMenu*>("N_file1"))
+    for (const char* name : {"N_save1", "N_saveall1"})
+      if (auto* a = findChild<QAction*>(name)) m->insertAction(findChild<QAction*>("N_close1"), a);
   if (auto* m = findChild<QMenu*>("N_op1")) {
     m->addSeparator();
     c.fill_action_menu(m);
