@@ -318,7 +318,7 @@ class TestPanels : public QObject {
     auto* p = w.ensure_panel("TControlForm_ft2gb");
     auto* mode = p->findChild<QComboBox*>("ComboBox_ft2gb1");
     QVERIFY(mode);
-    QCOMPARE(mode->count(), 4);
+    QCOMPARE(mode->count(), 5);
     QCOMPARE(mode->currentIndex(), 0);
     QCOMPARE(mode->itemText(0), QString("逐字 (经典)"));
     p->chkEnable()->click();
@@ -337,6 +337,16 @@ class TestPanels : public QObject {
     v.set("ComboBox_ft2gb1", "2");
     p->set_values(v);
     QCOMPARE(mode->currentIndex(), 2);
+
+    // Taiwan's words, chosen by the item's text, reach the run: both ways, in a UTF-8 file.
+    mode->setCurrentIndex(mode->findText("词组 (台湾正体 + 台湾用词)"));
+    QCOMPARE(p->values().text("ComboBox_ft2gb1"), std::string("4"));
+    write_file(path, "文件 软件 默认\n");
+    QVERIFY(run(w));
+    QCOMPARE(read_file(path), QByteArray("檔案 軟體 預設\r\n"));
+    p->findChild<QRadioButton*>("RadioButton_ft2gb")->click();
+    QVERIFY(run(w));
+    QCOMPARE(read_file(path), QByteArray("文件 软件 缺省\r\n"));
   }
 
   // A script that does not compile: one box per file, every file unchanged.
