@@ -349,6 +349,41 @@ class TestPanels : public QObject {
     QCOMPARE(read_file(path), QByteArray("文件 软件 缺省\r\n"));
   }
 
+  // "替换为中用 $1 或 \1 表示分组": greyed until a regular expression is used; ticked,
+  // the groups reach the run; a group the pattern lacks stops the run before the file,
+  // with a box that names the reference.
+  void replaceGroupReferences() {
+    MainWindow w;
+    auto* p = w.ensure_panel("TControlForm_th");
+    auto* groups = p->findChild<QCheckBox*>("CheckBox_th_groups");
+    QVERIFY(groups);
+    QCOMPARE(groups->text(), QString("替换为中用 $1 或 \\1 表示分组"));
+    QVERIFY(!groups->isChecked());
+    QVERIFY(!groups->isEnabled());
+    p->findChild<QCheckBox*>("CheckBox_th_r2")->click();
+    QVERIFY(groups->isEnabled());
+    p->chkEnable()->click();
+    p->findChild<QLineEdit*>("Edit_th1")->setText("(\\w+)=(中)");
+    p->findChild<QLineEdit*>("Edit_th2")->setText("$2=\\1");
+    const QString path = file("groups.txt", "ab=\xD6\xD0\n");
+    w.add_files({path});
+    QVERIFY(run(w));
+    QCOMPARE(read_file(path), QByteArray("$2=\\1\r\n"));  // unticked: as typed
+    write_file(path, "ab=\xD6\xD0\n");
+    groups->click();
+    QVERIFY(run(w));
+    QCOMPARE(read_file(path), QByteArray("\xD6\xD0=ab\r\n"));
+    QCOMPARE(p->values().text("CheckBox_th_groups"), std::string("1"));
+
+    boxes_.clear();
+    p->findChild<QLineEdit*>("Edit_th2")->setText("$1${3}");
+    QVERIFY(run(w));
+    QCOMPARE(read_file(path), QByteArray("\xD6\xD0=ab\r\n"));
+    QTRY_COMPARE(boxes_.size(), 1);
+    QVERIFY2(boxes_[0].text.contains("${3}"), qPrintable(boxes_[0].text));
+    QVERIFY2(boxes_[0].text.contains("2 个分组"), qPrintable(boxes_[0].text));
+  }
+
   // A script that does not compile: one box per file, every file unchanged.
   void scriptCompileErrorPerFile() {
     MainWindow w;

@@ -967,6 +967,14 @@ RunResult RunDriver::run(RunRequest request) {
     res.scope = request.scope;
     return res;
   }
+  try {
+    for (IControlTF* op : request.chain.members()) op->check_before_run();
+  } catch (const std::exception& e) {
+    res.status = RunStatus::Failed;
+    res.error = e.what();
+    res.scope = std::move(request.scope);
+    return res;
+  }
   results_.clear();
   Run run{context_, results_, host_, request, res};
   int jobs = request.jobs;

@@ -78,7 +78,8 @@ enum class RunStatus {
   NoFiles,   // refused: the file list is empty (kMsgNoFiles), nothing happened
   BadCount,  // refused: scope [2]'s count is not an integer (kMsgNotInteger)
   Stopped,   // the host asked to stop; the entries before stay written
-  Failed,    // an error ended the run at entry `context.file_index`
+  Failed,    // an error ended the run at entry `context.file_index`, or, before the first,
+             // a setting no run can use (check_before_run)
 };
 
 struct RunResult {

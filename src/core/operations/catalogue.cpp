@@ -62,7 +62,8 @@ void register_catalogue(PanelClassRegistry& r) {
   r.add(panel("TControlForm_th", V{{4, "", "[4]替换..", {}}},
               {text("Edit_th1", ""), text("Edit_th2", "", "为"),
                check("CheckBox_th_r1", false, "使用通配符"),
-               check("CheckBox_th_r2", false, "使用正则表达式")},
+               check("CheckBox_th_r2", false, "使用正则表达式"),
+               check("CheckBox_th_groups", false, "替换为中用 $1 或 \\1 表示分组")},
               f(factories::replace)));
   r.add(panel("TControlForm_saveas", V{{5, "", "[5]作用范围内文字另存为文件，生成的文件在", {}}},
               {text("Edit_saveas1", ".new.txt", "原文件名后加..")}, f(factories::save_as)));

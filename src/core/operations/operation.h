@@ -72,6 +72,9 @@ class IControlTF {
   // The code page of the entry about to be processed (null after the run): parameters are
   // read as bytes of it. Throws ParamEncodeError when a value holds a character it lacks.
   virtual void set_text_page(const CodePage* /*page*/) {}
+  // Throws RunError when the member, as set now, cannot run at all (a replacement that
+  // refers to a group its pattern lacks): the run then ends before any file is read.
+  virtual void check_before_run() {}
   // Whether the member, as set now, may change files as a whole (see below): a cheap
   // question asked before anything of a file is read.
   virtual bool converts_whole_files() const { return false; }

@@ -214,7 +214,42 @@ std::string_view RegexMatcher::match_form(std::string_view text) const {
   return impl_->form;
 }
 
+int RegexMatcher::group_count() const {
+  uint32_t n = 0;
+  pcre2_pattern_info(impl_->code, PCRE2_INFO_CAPTURECOUNT, &n);
+  return static_cast<int>(n);
+}
+
 std::string RegexMatcher::replace_all(std::string_view text, std::string_view replacement) const {
+  return replace_all(text, Replacement{replacement});
+}
+
+bool RegexMatcher::replace_all_in_place(std::string& text, std::string& scratch,
+                                        std::string_view replacement) const {
+  return replace_all_in_place(text, scratch, Replacement{replacement});
+}
+
+bool RegexMatcher::replace_in_lines(std::string_view text, std::string_view replacement,
+                                    std::string& out) const {
+  return replace_in_lines(text, Replacement{replacement}, out);
+}
+
+std::string RegexMatcher::replace_all(std::string_view text,
+                                      const GroupReplacement& replacement) const {
+  return replace_all(text, Replacement{{}, &replacement});
+}
+
+bool RegexMatcher::replace_all_in_place(std::string& text, std::string& scratch,
+                                        const GroupReplacement& replacement) const {
+  return replace_all_in_place(text, scratch, Replacement{{}, &replacement});
+}
+
+bool RegexMatcher::replace_in_lines(std::string_view text, const GroupReplacement& replacement,
+                                    std::string& out) const {
+  return replace_in_lines(text, Replacement{{}, &replacement}, out);
+}
+
+std::string RegexMatcher::replace_all(std::string_view text, Replacement replacement) const {
   std::string out;
   const std::string_view form = match_form(text);
   Starts starts(*impl_, form);
@@ -223,7 +258,7 @@ std::string RegexMatcher::replace_all(std::string_view text, std::string_view re
 }
 
 bool RegexMatcher::replace_all_in_place(std::string& text, std::string& scratch,
-                                        std::string_view replacement) const {
+                                        Replacement replacement) const {
   scratch.clear();
   const std::string_view form = match_form(text);
   Starts starts(*impl_, form);
@@ -247,7 +282,7 @@ std::pair<size_t, size_t> line_at(std::string_view s, size_t start) {
 
 }  // namespace
 
-bool RegexMatcher::replace_in_lines(std::string_view text, std::string_view replacement,
+bool RegexMatcher::replace_in_lines(std::string_view text, Replacement replacement,
                                     std::string& out) const {
   // A pattern that takes no line end and has no anchor never sees where lines end: one
   // search over all of them finds what a search in each line finds.
@@ -282,8 +317,8 @@ bool RegexMatcher::replace_in_lines(std::string_view text, std::string_view repl
 }
 
 bool RegexMatcher::append_replaced(std::string_view text, std::string_view form,
-                                   std::string_view replacement, std::string& out,
-                                   std::string_view lead, Starts& starts) const {
+                                   Replacement replacement, std::string& out, std::string_view lead,
+                                   Starts& starts) const {
   // Offsets in the form are walked back to offsets in the text as matches come.
   const bool same = form.data() == text.data();
   size_t walked_form = 0, walked_text = 0;
@@ -347,13 +382,93 @@ bool RegexMatcher::append_replaced(std::string_view text, std::string_view form,
     any = true;
     const size_t text_start = text_offset(start);
     out.append(text, copied, text_start - copied);
-    out.append(replacement);
+    if (!replacement.groups) {
+      out.append(replacement.literal);
+    } else {
+      // A group lies in the match or, with a lookaround, beside it: its ends are walked
+      // to from the match's start, or from the text's start when before it.
+      auto text_at = [&](size_t form_offset) {
+        if (same) return form_offset;
+        return form_offset >= start ? page_.skip_match_form(text, text_start, form_offset - start)
+                                    : page_.skip_match_form(text, 0, form_offset);
+      };
+      const auto groups = static_cast<size_t>(rc);  // the groups set, the whole match among them
+      for (const GroupReplacement::Piece& piece : replacement.groups->pieces) {
+        if (piece.group < 0) {
+          out.append(piece.text);
+          continue;
+        }
+        const auto g = static_cast<size_t>(piece.group);
+        if (g >= groups || ov[2 * g] == PCRE2_UNSET) continue;
+        const size_t from = text_at(ov[2 * g]);
+        const size_t to = text_at(ov[2 * g + 1]);
+        if (to > from) out.append(text, from, to - from);
+      }
+    }
     copied = text_offset(end);
     offset = end;
     options = start == end ? (PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED) : 0;
   }
   if (any) out.append(text, copied, std::string_view::npos);
   return any;
+}
+
+GroupReplacement parse_group_replacement(std::string_view replacement, const CodePage& page) {
+  GroupReplacement r;
+  std::string literal;
+  auto refer = [&](int group, std::string_view written) {
+    if (!literal.empty()) r.pieces.push_back({std::exchange(literal, {}), -1});
+    r.pieces.push_back({{}, group});
+    if (group > r.highest) {
+      r.highest = group;
+      r.highest_written = written;
+    }
+  };
+  // Only characters of one byte are ASCII: the ones that make a reference.
+  auto ascii_at = [&](size_t i) -> int {
+    if (i >= replacement.size() || page.char_len_at(replacement, i) != 1) return -1;
+    const auto c = static_cast<unsigned char>(replacement[i]);
+    return c < 0x80 ? c : -1;
+  };
+  auto is_digit = [](int c) { return c >= '0' && c <= '9'; };
+  for (size_t i = 0; i < replacement.size();) {
+    const int c = ascii_at(i);
+    const int next = ascii_at(i + 1);
+    if ((c == '$' || c == '\\') && is_digit(next)) {
+      refer(next - '0', replacement.substr(i, 2));
+      i += 2;
+    } else if ((c == '$' && next == '$') || (c == '\\' && (next == '$' || next == '\\'))) {
+      literal += static_cast<char>(next);
+      i += 2;
+    } else if (c == '$' && next == '{' && is_digit(ascii_at(i + 2))) {
+      size_t j = i + 2;
+      long long group = 0;
+      while (is_digit(ascii_at(j))) {
+        group = std::min(group * 10 + (ascii_at(j) - '0'), 1LL << 30);
+        ++j;
+      }
+      if (ascii_at(j) != '}') {
+        literal += replacement.substr(i, j - i);  // no closing brace: taken as written
+        i = j;
+        continue;
+      }
+      refer(static_cast<int>(group), replacement.substr(i, j + 1 - i));
+      i = j + 1;
+    } else {
+      const size_t len = page.char_len_at(replacement, i);
+      literal += replacement.substr(i, len);
+      i += len;
+    }
+  }
+  if (!literal.empty()) r.pieces.push_back({std::move(literal), -1});
+  return r;
+}
+
+RunError missing_group_error(const GroupReplacement& replacement, int groups) {
+  const std::string ref = replacement.highest_written;
+  std::string text = "替换为中的 " + ref + " 所指的分组不存在: 正则表达式";
+  text += groups == 0 ? std::string("没有分组.") : "只有 " + std::to_string(groups) + " 个分组.";
+  return RunError(code_page().from_utf8(text));
 }
 
 std::string wildcard_to_regex(std::string_view wildcard) {

@@ -33,7 +33,39 @@ void ReplaceOp::line_step(std::string& text) {
 void ReplaceOp::document_step(LineList&, const std::string&) {
   if (!env().context) return;
   document_ = DocumentParams{params().checked("CheckBox_th_r1"), params().checked("CheckBox_th_r2"),
-                             params().text("Edit_th1"), params().text("Edit_th2")};
+                             params().checked("CheckBox_th_groups"), params().text("Edit_th1"),
+                             params().text("Edit_th2")};
+}
+
+bool ReplaceOp::groups() const {
+  return document_ && env().context ? document_->groups : params().checked("CheckBox_th_groups");
+}
+
+void ReplaceOp::check_before_run() {
+  if (!enabled() || !params().checked("CheckBox_th_groups") || params().checked("CheckBox_th_r1") ||
+      !params().checked("CheckBox_th_r2"))
+    return;
+  // Checked as typed: how many groups a pattern has does not depend on the code page.
+  auto check = [](std::string_view pattern, std::string_view replacement, const CodePage& page) {
+    const RegexMatcher m(pattern, false, page);
+    const GroupReplacement r = parse_group_replacement(replacement, page);
+    if (r.highest > m.group_count()) throw missing_group_error(r, m.group_count());
+  };
+  if (rows_) {
+    for (const ReplaceRow& row : *rows_) check(row.old_text, row.new_text, code_page());
+  } else {
+    check(params().unicode_text("Edit_th1"), params().unicode_text("Edit_th2"), utf8_code_page());
+  }
+}
+
+const GroupReplacement& ReplaceOp::group_replacement(std::string_view replacement,
+                                                     const RegexMatcher& m) {
+  const CodePage* page = &text_page();
+  if (!parsed_ || parsed_->page != page || parsed_->replacement != replacement)
+    parsed_ = Parsed{page, std::string(replacement), parse_group_replacement(replacement, *page)};
+  if (parsed_->parsed.highest > m.group_count())
+    throw missing_group_error(parsed_->parsed, m.group_count());
+  return parsed_->parsed;
 }
 
 void ReplaceOp::set_env(const OperationEnv& env) {
@@ -84,7 +116,11 @@ bool ReplaceOp::edit_text_lines(std::string_view text, std::string& out) {
       wildcard_.emplace(search, wildcard_to_regex(search));
     return matcher(wildcard_->second, caseless).replace_in_lines(text, replacement, out);
   }
-  if (regex) return matcher(search, caseless).replace_in_lines(text, replacement, out);
+  if (regex) {
+    const RegexMatcher& m = matcher(search, caseless);
+    if (groups()) return m.replace_in_lines(text, group_replacement(replacement, m), out);
+    return m.replace_in_lines(text, replacement, out);
+  }
   return replace_in_lines_aligned(text, search, replacement, text_page(), out);
 }
 
@@ -107,7 +143,11 @@ void ReplaceOp::replace_in_place(std::string& text, std::string_view search,
       wildcard_.emplace(std::string(search), wildcard_to_regex(search));
     matcher(wildcard_->second, !case_sensitive).replace_all_in_place(text, scratch_, replacement);
   } else if (regex) {
-    matcher(search, !case_sensitive).replace_all_in_place(text, scratch_, replacement);
+    const RegexMatcher& m = matcher(search, !case_sensitive);
+    if (groups())
+      m.replace_all_in_place(text, scratch_, group_replacement(replacement, m));
+    else
+      m.replace_all_in_place(text, scratch_, replacement);
   } else
     replace_all_aligned_in_place(text, scratch_, search, replacement, case_sensitive, text_page());
 }

@@ -32,6 +32,9 @@ class ReplaceOp : public Operation {
 
   void line_step(std::string& text) override;
   void document_step(LineList& lines, const std::string& file_name) override;
+  // With group references in regular-expression mode: a reference to a group the pattern
+  // lacks, or a pattern that does not compile, stops the run before it starts.
+  void check_before_run() override;
   void set_env(const OperationEnv& env) override;
   // The rows of the multi-replace table follow the file's code page too.
   void set_text_page(const CodePage* page) override;
@@ -58,13 +61,24 @@ class ReplaceOp : public Operation {
   // The panel's mode and texts as they stand for the document being processed: parameters
   // change only between documents, so its lines need not look them up one by one.
   struct DocumentParams {
-    bool wildcards = false, regex = false;
+    bool wildcards = false, regex = false, groups = false;
     std::string search, replacement;
   };
+  bool groups() const;
+  // The replacement parsed for its group references in the current code page, checked
+  // against the groups of m.
+  const GroupReplacement& group_replacement(std::string_view replacement, const RegexMatcher& m);
   std::optional<DocumentParams> document_;
   std::string scratch_;  // the buffer a line is rewritten through
   // The last wildcard pattern and its regular expression.
   std::optional<std::pair<std::string, std::string>> wildcard_;
+  // The last replacement parsed for group references, with its code page.
+  struct Parsed {
+    const CodePage* page;
+    std::string replacement;
+    GroupReplacement parsed;
+  };
+  std::optional<Parsed> parsed_;
 
   std::optional<std::vector<ReplaceRow>> rows_;
   // The rows in the code page of the file being processed, when it is not the program's.

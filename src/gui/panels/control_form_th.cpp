@@ -1,5 +1,6 @@
 #include "gui/panels/control_form_th.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 
 #include "core/operations/replace_op.h"
@@ -19,9 +20,22 @@ void TControlForm_th::build_body() {
   connect(more, &QToolButton::clicked, this, &TControlForm_th::open_replace_table);
   row->addWidget(more);
   QHBoxLayout* modes = add_row();
-  add_param(modes, "CheckBox_th_r1");
+  auto* wildcards = qobject_cast<QCheckBox*>(add_param(modes, "CheckBox_th_r1"));
   modes->addSpacing(12);
-  add_param(modes, "CheckBox_th_r2");
+  auto* regex = qobject_cast<QCheckBox*>(add_param(modes, "CheckBox_th_r2"));
+  modes->addSpacing(12);
+  QWidget* groups = add_param(modes, "CheckBox_th_groups");
+  if (groups) groups->setToolTip("$0 或 \\0 为整个匹配，$$ 为一个 $，${12} 为第 12 个分组");
+  // Group references mean something only to a regular expression: the box is greyed
+  // otherwise, keeping its tick for when one is used again.
+  if (wildcards && regex && groups) {
+    auto follow = [wildcards, regex, groups] {
+      groups->setEnabled(regex->isChecked() && !wildcards->isChecked());
+    };
+    connect(wildcards, &QCheckBox::toggled, groups, follow);
+    connect(regex, &QCheckBox::toggled, groups, follow);
+    follow();
+  }
 }
 
 void TControlForm_th::open_replace_table() {

@@ -59,6 +59,19 @@ TEST_F(RecipeFile, OldRecipesReadAsBefore) {
   EXPECT_EQ(load(recipe_text(r)).values.text("Edit_th2"), std::string("\xB0\xA1\0z", 4));
 }
 
+// Group references in [4]'s replacement are off in a recipe that does not say, as in every
+// recipe written before the box; a recipe that ticks it keeps it.
+TEST_F(RecipeFile, GroupReferencesBoxRoundTrips) {
+  const Recipe old = load("[operation]\nop=TControlForm_th\nEdit_th2=$1\nCheckBox_th_r2=1\n");
+  EXPECT_EQ(old.values.text("CheckBox_th_groups"), "0");
+  Recipe r = old;
+  set_control(r, "CheckBox_th_groups", "1", ValueForm::Program);
+  const Recipe back = load(recipe_text(r));
+  EXPECT_EQ(back.values.text("CheckBox_th_groups"), "1");
+  EXPECT_EQ(back.values.text("CheckBox_th_r2"), "1");
+  EXPECT_EQ(back.values.text("Edit_th2"), "$1");
+}
+
 // The conversion list of [20]/[21]: an item number; a recipe without it converts by the
 // tables as before.
 TEST_F(RecipeFile, ConversionChoiceIsAnItemNumber) {
