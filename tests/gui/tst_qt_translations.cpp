@@ -2,10 +2,14 @@
 // Qt's catalogue.
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest>
 
 #include "gui/shell/qt_translations.h"
@@ -57,7 +61,48 @@ class TestQtTranslations : public QObject {
     QVERIFY2(labels.contains("字体(&F)") && labels.contains("大小(&S)"),
              qPrintable(labels.join('|')));
   }
+
+  // The file list of Qt's file dialog: folders, sizes and dates in Chinese when the user
+  // chose no locale (main() below starts so), never "Folder", "bytes" or "Dec".
+  void fileDialogListsFilesInChinese() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("sub"));
+    QFile five(dir.filePath("a.txt"));
+    QVERIFY(five.open(QIODevice::WriteOnly) && five.write("hello") == 5);
+    five.close();
+    QFileDialog files(nullptr, "打开要处理的文件", dir.path());
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.show();
+    auto* view = files.findChild<QTreeView*>("treeView");
+    QVERIFY(view);
+    const QAbstractItemModel* list = view->model();
+    QTRY_COMPARE(list->rowCount(view->rootIndex()), 2);
+    QHash<QString, QStringList> rows;
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 4; ++c)
+        rows[list->index(r, 0, view->rootIndex()).data().toString()]
+            << list->index(r, c, view->rootIndex()).data().toString();
+    QCOMPARE(rows["sub"][2], QString("文件夹"));
+    QCOMPARE(rows["a.txt"][1], QString("5 字节"));
+    const QDateTime modified = QFileInfo(five).lastModified();
+    QCOMPARE(rows["a.txt"][3],
+             QLocale(QLocale::Chinese, QLocale::China).toString(modified, QLocale::ShortFormat));
+    for (const QStringList& row : rows)
+      for (const QString& cell : row.mid(1))
+        QVERIFY2(!cell.contains(QRegularExpression("[A-Za-z]")), qPrintable(row.join('|')));
+    // Choosing still works through the list as shown.
+    for (int r = 0; r < 2; ++r)
+      if (list->index(r, 0, view->rootIndex()).data().toString() == "a.txt")
+        view->setCurrentIndex(list->index(r, 0, view->rootIndex()));
+    QCOMPARE(files.selectedFiles(), QStringList{dir.filePath("a.txt")});
+  }
 };
 
-QTEST_MAIN(TestQtTranslations)
+int main(int argc, char** argv) {
+  // A session where the user chose no locale, as a bare X session or a service has.
+  qputenv("LC_ALL", "C.UTF-8");
+  QApplication app(argc, argv);
+  TestQtTranslations test;
+  return QTest::qExec(&test, argc, argv);
+}
 #include "tst_qt_translations.moc"
