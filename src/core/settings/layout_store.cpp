@@ -80,6 +80,46 @@ bool layout_name_usable(std::string_view name) {
   return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
+const std::vector<ReadyLayout>& ready_layouts() {
+  // The common tasks first; the first one is what a first start shows.
+  static const std::vector<ReadyLayout> layouts = {
+      {"常用", {"TControlForm_th", "TControlForm_find", "TControlForm_ft2gb", "TControlForm_utf"}},
+      {"替换", {"TControlForm_th"}},
+      {"查找", {"TControlForm_find"}},
+      {"繁简转换", {"TControlForm_ft2gb"}},
+      {"编码转换", {"TControlForm_utf"}},
+      {"行首行尾加字符", {"TControlForm_LAdd", "TControlForm_radd"}},
+      {"空行与重复行", {"TControlForm_del_blank", "TControlForm_blank_line", "TControlForm_del_r"}},
+  };
+  return layouts;
+}
+
+const ReadyLayout* find_ready_layout(std::string_view name) {
+  for (const ReadyLayout& l : ready_layouts())
+    if (l.name == name) return &l;
+  return nullptr;
+}
+
+const ReadyLayout& first_start_layout() {
+  return ready_layouts().front();
+}
+
+bool holds_panel_list(const IniFile& ini) {
+  return ini.value_exists(kListSection, kListKey);
+}
+
+std::vector<LayoutEntry> layout_entries(const std::string& dir) {
+  std::vector<LayoutEntry> out;
+  for (std::string& name : layout_names(dir)) out.push_back({std::move(name), false});
+  const size_t own = out.size();
+  for (const ReadyLayout& l : ready_layouts()) {
+    bool taken = false;
+    for (size_t i = 0; i < own && !taken; ++i) taken = out[i].name == l.name;
+    if (!taken) out.push_back({l.name, true});
+  }
+  return out;
+}
+
 bool delete_layout(const std::string& dir, std::string_view name) {
   const std::string n = trim(name);
   if (!layout_name_usable(n)) return false;

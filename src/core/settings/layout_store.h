@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/settings/ini_file.h"
 #include "core/textsvc/line_list.h"
@@ -38,6 +39,30 @@ LineList layout_names(const std::string& dir);
 // A name the user typed for a new layout, already trimmed, is usable when it is not empty
 // and names a file directly in the program's directory: no "/", no NUL, not "." or "..".
 bool layout_name_usable(std::string_view name);
+
+// A layout that comes with the program: a name and its panels, first one enabled when
+// it is applied. Ready layouts are never files; a user's "<name>.dsk" of the same name
+// takes its place in the list, and deleting that file brings the ready one back.
+struct ReadyLayout {
+  std::string name;  // UTF-8, as the list shows it
+  LineList class_names;
+};
+
+const std::vector<ReadyLayout>& ready_layouts();
+const ReadyLayout* find_ready_layout(std::string_view name);
+
+// The ready layout a first start shows: "sys1.ini" has never held a panel list, so the
+// operations area would otherwise be empty.
+const ReadyLayout& first_start_layout();
+bool holds_panel_list(const IniFile& ini);
+
+// What the layout list offers: the user's layouts (layout_names) in the file system's
+// order, then every ready layout whose name no user layout has.
+struct LayoutEntry {
+  std::string name;
+  bool ready = false;
+};
+std::vector<LayoutEntry> layout_entries(const std::string& dir);
 
 // Deletes "<name>.dsk" (name trimmed) in dir; false when there is nothing to delete or the
 // name could reach outside dir.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 
+#include "core/operations/catalogue.h"
 #include "core/settings/sys_settings.h"
 #include "core/settings/window_geometry.h"
 #include "support/temp_dir.h"
@@ -62,6 +63,50 @@ TEST_F(LayoutStore, NamesThatCouldLeaveTheDirectoryAreRefused) {
   EXPECT_FALSE(delete_layout(dir(), "missing"));
   EXPECT_TRUE(delete_layout(dir(), " keep "));
   EXPECT_TRUE(layout_names(dir()).empty());
+}
+
+// The ready layouts stand behind the user's own: a user file of the same name takes the
+// ready one's place, and the user's layouts come first in the list.
+TEST_F(LayoutStore, ReadyLayoutsFollowTheUsersAndGiveWayToTheSameName) {
+  auto names = [](const std::vector<LayoutEntry>& entries, bool ready) {
+    LineList out;
+    for (const LayoutEntry& e : entries)
+      if (e.ready == ready) out.push_back(e.name);
+    return out;
+  };
+  LineList all_ready;
+  for (const ReadyLayout& l : ready_layouts()) all_ready.push_back(l.name);
+  EXPECT_EQ(names(layout_entries(dir()), true), all_ready);
+  EXPECT_TRUE(names(layout_entries(dir()), false).empty());
+
+  write("替换.dsk", "[com_list]\r\nlist=TControlForm_del;\r\n");
+  write("mine.dsk", "");
+  const std::vector<LayoutEntry> entries = layout_entries(dir());
+  LineList own = names(entries, false);
+  std::sort(own.begin(), own.end());
+  EXPECT_EQ(own, (LineList{"mine", "替换"}));
+  LineList ready = all_ready;
+  std::erase(ready, std::string("替换"));
+  EXPECT_EQ(names(entries, true), ready);
+  EXPECT_FALSE(entries[0].ready);
+  EXPECT_FALSE(entries[1].ready);
+  // The user's file is left exactly as it was.
+  EXPECT_EQ(read_panel_list(IniFile(path("替换.dsk"))), (LineList{"TControlForm_del"}));
+}
+
+TEST(ReadyLayouts, NameOnlyRegisteredPanelsAndAFirstStartHasOne) {
+  for (const ReadyLayout& l : ready_layouts()) {
+    EXPECT_TRUE(layout_name_usable(l.name)) << l.name;
+    EXPECT_FALSE(l.class_names.empty()) << l.name;
+    for (const std::string& c : l.class_names)
+      EXPECT_TRUE(PanelClassRegistry::instance().find(c)) << l.name << ": " << c;
+    EXPECT_EQ(find_ready_layout(l.name), &l);
+  }
+  EXPECT_EQ(find_ready_layout("nosuch"), nullptr);
+  EXPECT_FALSE(first_start_layout().class_names.empty());
+  // A list that was ever saved, even an empty one, is the user's choice.
+  EXPECT_FALSE(holds_panel_list(IniFile::from_text("[edit]\r\nfont_size=9\r\n")));
+  EXPECT_TRUE(holds_panel_list(IniFile::from_text("[com_list]\r\nlist=\r\n")));
 }
 
 // Whatever a damaged file holds, every read answers a usable value.
