@@ -21,6 +21,7 @@
 #include "gui/shell/msg_box.h"
 #include "gui/shell/scope_box.h"
 #include "gui/shell/tags.h"
+#include "gui/support/window_test_helpers.h"
 #include "gui/widgets/image_buttons.h"
 
 using lq::gui::MainWindow;
@@ -65,6 +66,7 @@ class TestMainWindow : public QObject {
   void initTestCase() {
     // The program's own files live here during the tests.
     qputenv("LEXOQUILL_HOME", home_.path().toUtf8());
+    lq::test::start_without_panels(home_.path());
   }
 
   void titleAndMenus() {

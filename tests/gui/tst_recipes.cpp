@@ -46,6 +46,7 @@ class TestRecipes : public QObject {
   void initTestCase() {
     QVERIFY(home_.isValid());
     qputenv("LEXOQUILL_HOME", home_.path().toUtf8());
+    lq::test::start_without_panels(home_.path());
     lq::gui::set_msg_box_hook([this](const QString&, const QString& t, bool) {
       boxes_ << t;
       return false;

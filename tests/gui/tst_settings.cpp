@@ -21,6 +21,7 @@
 
 #include "core/encoding/code_page.h"
 #include "core/settings/ini_file.h"
+#include "core/settings/layout_store.h"
 #include "core/settings/shell_menu.h"
 #include "core/settings/sys_settings.h"
 #include "gui/editor/document_tabs.h"
@@ -93,6 +94,8 @@ class TestSettings : public QObject {
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
   }
+  // A start after one that closed with no panel shown (a first start shows the common ones).
+  void start_without_panels() const { write("sys1.ini", "[com_list]\r\nlist=\r\n"); }
   QString shell_entry() const {
     return data_.filePath("applications/") + QString::fromUtf8(kShellMenuFileName);
   }
@@ -112,7 +115,8 @@ class TestSettings : public QObject {
   void firstStartUsesTheDefaults() {
     MainWindow w;
     QCOMPARE(w.sys_settings(), SysSettings{});
-    QVERIFY(w.panels().empty());
+    QCOMPARE(panel_names(w).join(';') + ';',
+             QString::fromStdString(panel_list_text(first_start_layout().class_names)));
     QVERIFY(QFile::exists(shell_entry()));
     QCOMPARE(w.document_tabs()->new_page()->page_editor->font().pointSize(), 11);
   }
@@ -253,6 +257,7 @@ class TestSettings : public QObject {
 
   void layoutSavedThenChosenShowsTheSamePanels() {
     Boxes boxes;
+    start_without_panels();
     MainWindow w;
     w.resize(1000, 700);
     w.show();
@@ -278,25 +283,33 @@ class TestSettings : public QObject {
     auto* box = w.findChild<QComboBox*>("ComboBox_view1");
     box->showPopup();  // the list is read on opening
     box->hidePopup();
-    QCOMPARE(box->count(), 1);
+    QCOMPARE(box->findText("work"), 0);  // the user's own come first
     box->setCurrentIndex(0);
     w.layout_chosen();
     QCOMPARE(panel_names(w), QStringList({"TControlForm_th", "TControlForm_LAdd"}));
     QCOMPARE(scope_scroll(w)->value(), 20);
 
-    // The step button goes round the list.
+    // The step button goes round the list: the user's layouts, then the ready ones.
     write("b.dsk", "[com_list]\r\nlist=TControlForm_ucase;\r\n");
     w.fill_layout_list();
+    auto panels_of = [](const QString& name) {
+      if (name == "b") return QString("TControlForm_ucase");
+      if (name == "work") return QString("TControlForm_th;TControlForm_LAdd");
+      const ReadyLayout* ready = find_ready_layout(name.toStdString());
+      return ready ? QString::fromStdString(panel_list_text(ready->class_names)).chopped(1)
+                   : QString("?");
+    };
+    box->setCurrentIndex(box->count() - 1);
     QStringList seen;
     for (int i = 0; i < 3; ++i) {
       w.findChild<QToolButton*>("SpeedButton10")->click();
       seen << box->currentText();
-      QCOMPARE(panel_names(w).join(';'), box->currentText() == "b"
-                                             ? QString("TControlForm_ucase")
-                                             : QString("TControlForm_th;TControlForm_LAdd"));
+      QCOMPARE(panel_names(w).join(';'), panels_of(box->currentText()));
     }
-    QCOMPARE(seen[0] == seen[2], true);
-    QVERIFY(seen[0] != seen[1]);
+    QCOMPARE(box->currentIndex(), 3);  // past the line before the ready layouts
+    seen.removeLast();
+    seen.sort();
+    QCOMPARE(seen, QStringList({"b", "work"}));
   }
 
   void layoutNamesThatCannotBeSaved() {
@@ -339,6 +352,7 @@ class TestSettings : public QObject {
   }
 
   void lastRunsPanelsComeBackAndUnknownNamesAreReported() {
+    start_without_panels();
     {
       MainWindow w;
       w.show();
@@ -418,6 +432,7 @@ class TestSettings : public QObject {
 
   // Start, change the options, save a layout, quit, start again: everything comes back.
   void aSessionComesBackAtTheNextStart() {
+    start_without_panels();
     {
       MainWindow w;
       w.show();

@@ -59,6 +59,7 @@ class TestUserFlow : public QObject {
   void initTestCase() {
     qputenv("LEXOQUILL_HOME", home_.path().toUtf8());
     lq::test::write_lines_with_crlf(home_.path());
+    lq::test::start_without_panels(home_.path());
     lq::gui::set_msg_box_hook([this](const QString&, const QString& t, bool) {
       boxes_ << t;
       return false;

@@ -10,9 +10,11 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QSplitterHandle>
 #include <QStatusBar>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "gui/editor/document_tabs.h"
 #include "gui/editor/edit_commands.h"
@@ -61,8 +63,19 @@ MainWindow::MainWindow(const std::vector<std::string>& startup_paths, QWidget* p
   build_news(panel_top_);
   col->addWidget(panel_top_);
 
-  col->addWidget(build_processing_area());
-  col->addWidget(build_lower_area(), 1);
+  // The processing area and the lower area share the height across a divider the user
+  // drags; the geometry keeper remembers the processing area's height.
+  work_split_ = new QSplitter(Qt::Vertical, central);
+  work_split_->setObjectName("Splitter_work1");
+  work_split_->setChildrenCollapsible(false);
+  work_split_->setHandleWidth(9);
+  work_split_->addWidget(build_processing_area());
+  work_split_->addWidget(build_lower_area());
+  work_split_->setStretchFactor(0, 0);
+  work_split_->setStretchFactor(1, 1);
+  work_split_->setSizes({240, 520});
+  build_work_divider();
+  col->addWidget(work_split_, 1);
   setCentralWidget(central);
   build_status_bar();
   install_edit_commands();
@@ -236,20 +249,35 @@ void MainWindow::build_news(QWidget* top) {
 }
 
 QWidget* MainWindow::build_processing_area() {
-  auto* holder = new QWidget(this);
-  auto* col = new QVBoxLayout(holder);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(0);
-
-  panel_cl_ = new QWidget(holder);
+  panel_cl_ = new QWidget(this);
   panel_cl_->setObjectName("PanelCL");
-  panel_cl_->setFixedHeight(240);
+  // Collapsed, the area keeps one pixel, as the thin button leaves it.
+  panel_cl_->setMinimumHeight(1);
   auto* row = new QHBoxLayout(panel_cl_);
   row->setContentsMargins(2, 0, 2, 0);
   auto* split = new QSplitter(Qt::Horizontal, panel_cl_);
   split->setObjectName("Splitter_cl1");
   scope_box_ = new ScopeBox(split);
-  pnl_controls_ = new QScrollArea(split);
+
+  auto* ops = new QWidget(split);
+  ops->setObjectName("Panel_ops1");
+  auto* ops_col = new QVBoxLayout(ops);
+  ops_col->setContentsMargins(0, 0, 0, 0);
+  ops_col->setSpacing(2);
+  auto* head = new QHBoxLayout;
+  head->setContentsMargins(2, 2, 2, 0);
+  btn_add_op_ = new QToolButton(ops);
+  btn_add_op_->setObjectName("btnAddOperation");
+  btn_add_op_->setText("＋ 添加操作…");
+  btn_add_op_->setAccessibleName("添加操作");
+  btn_add_op_->setToolTip("按名称、编号或拼音首字母找一个操作，加到下面");
+  btn_add_op_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  connect(btn_add_op_, &QToolButton::clicked, this, &MainWindow::show_operation_picker);
+  head->addWidget(btn_add_op_);
+  head->addStretch(1);
+  ops_col->addLayout(head);
+
+  pnl_controls_ = new QScrollArea(ops);
   pnl_controls_->setObjectName("pnlControls");
   pnl_controls_->setAccessibleName("操作");
   pnl_controls_->setWidgetResizable(true);
@@ -258,30 +286,56 @@ QWidget* MainWindow::build_processing_area() {
   pnl_controls_layout_ = new QVBoxLayout(pnl_controls_body_);
   pnl_controls_layout_->setContentsMargins(2, 2, 2, 2);
   pnl_controls_layout_->setSpacing(3);
+  auto* hint = new QLabel(
+      "还没有操作。点上面的“添加操作…”，按名称、编号或拼音首字母找一个；\n"
+      "或在工具栏的“操作界面方案”中选一组，例如“常用”。",
+      pnl_controls_body_);
+  hint->setObjectName("Label_no_ops1");
+  hint->setWordWrap(true);
+  hint->setAlignment(Qt::AlignCenter);
+  hint->setContentsMargins(12, 24, 12, 24);
+  hint->setStyleSheet("color: #5a6472;");
+  no_panels_hint_ = hint;
+  pnl_controls_layout_->addWidget(hint);
   pnl_controls_layout_->addStretch(1);
   pnl_controls_->setWidget(pnl_controls_body_);
+  ops_col->addWidget(pnl_controls_, 1);
+
   split->addWidget(scope_box_);
-  split->addWidget(pnl_controls_);
+  split->addWidget(ops);
   split->setStretchFactor(0, 0);
   split->setStretchFactor(1, 1);
   split->setSizes({430, 650});
   row->addWidget(split);
-  col->addWidget(panel_cl_);
+  return panel_cl_;
+}
 
-  auto* mini = new QToolButton(holder);
+void MainWindow::build_work_divider() {
+  // The divider's middle holds the thin button that collapses and restores the area
+  // above; the rest of it is dragged.
+  QSplitterHandle* handle = work_split_->handle(1);
+  auto* row = new QHBoxLayout(handle);
+  row->setContentsMargins(0, 1, 0, 1);
+  auto* mini = new QToolButton(handle);
   mini->setObjectName("btnMini");
   mini->setToolTip("收/放处理面板");
   mini->setAccessibleName("收/放处理面板");
-  mini->setFixedHeight(7);
-  mini->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  mini->setFixedSize(64, 7);
   mini->setFocusPolicy(Qt::TabFocus);
+  mini->setCursor(Qt::PointingHandCursor);
   mini->setStyleSheet(
-      "QToolButton { border: none; background: #c9d3e0; } QToolButton:hover { background: "
-      "#8fa8c8; } QToolButton:focus { background: #2f6fd0; }");
+      "QToolButton { border: none; border-radius: 2px; background: #8fa8c8; } "
+      "QToolButton:hover { background: #5f84b4; } QToolButton:focus { background: #2f6fd0; }");
   connect(mini, &QToolButton::clicked, this, &MainWindow::toggle_work_area);
+  row->addStretch(1);
+  row->addWidget(mini);
+  row->addStretch(1);
+  handle->setAutoFillBackground(true);
+  QPalette pal = handle->palette();
+  pal.setColor(QPalette::Window, QColor("#c9d3e0"));
+  handle->setPalette(pal);
+  handle->setToolTip("拖动以调整处理面板的高度");
   btn_mini_ = mini;
-  col->addWidget(mini);
-  return holder;
 }
 
 QWidget* MainWindow::build_lower_area() {
@@ -359,7 +413,10 @@ void MainWindow::build_status_bar() {
 }
 
 void MainWindow::toggle_work_area() {
-  panel_cl_->setFixedHeight(panel_cl_->height() == 1 ? 300 : 1);
+  const QList<int> sizes = work_split_->sizes();
+  const int total = sizes.value(0) + sizes.value(1);
+  const int h = sizes.value(0) == 1 ? 300 : 1;
+  work_split_->setSizes({h, std::max(0, total - h)});
 }
 
 void MainWindow::toggle_status_bar() {

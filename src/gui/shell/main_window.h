@@ -26,9 +26,11 @@ class QPlainTextEdit;
 class QProgressBar;
 class QToolButton;
 class QScrollArea;
+class QSplitter;
 class QVBoxLayout;
 
 namespace lq {
+struct ReadyLayout;
 struct RunRequest;
 struct RunResult;
 struct OperationSnapshot;
@@ -52,6 +54,8 @@ class RunController;
 class TQOZPosition;
 class PreviewDialog;
 class RunsDialog;
+
+class OperationPicker;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -83,6 +87,11 @@ class MainWindow : public QMainWindow {
   void collect_operations();
   TControlForm_* ensure_panel(const std::string& class_name);
   void show_all_panels();
+  // "添加操作": the panel of that catalogue number (its choice ticked where a panel holds
+  // two numbers), enabled, scrolled into view and focused; nullptr while a run lasts.
+  TControlForm_* add_operation(int number);
+  void show_operation_picker();
+  OperationPicker* operation_picker() const { return picker_; }
   std::vector<TControlForm_*> panels() const;
   const OperationChain& operation_chain() const { return operation_chain_; }
 
@@ -124,6 +133,9 @@ class MainWindow : public QMainWindow {
   void layout_chosen();
   void next_layout();
   void ask_save_layout();
+  // A layout that comes with the program: its panels in place of the shown ones, the
+  // first one enabled.
+  void apply_ready_layout(const ReadyLayout& layout);
   void open_options();
   void show_help();
   void show_editor_notes();
@@ -147,6 +159,7 @@ class MainWindow : public QMainWindow {
   void build_status_bar();
   QWidget* build_processing_area();
   QWidget* build_lower_area();
+  void build_work_divider();
   void load_news();
   void install_services();
 
@@ -174,7 +187,10 @@ class MainWindow : public QMainWindow {
   void ask_open_recipe();
 
   void panel_enable_toggled(TControlForm_* panel, bool checked);
+  void enable_panel(TControlForm_* panel);
   void close_panel(TControlForm_* panel);
+  // The empty operations area says how to fill it.
+  void update_no_panels_hint();
   void set_running(bool on);
   // The outcome of a run stays in the status bar until the next run and is read out.
   void show_outcome(const QString& text);
@@ -210,6 +226,10 @@ class MainWindow : public QMainWindow {
   ColorUpDown* edit_max2_ = nullptr;
   QWidget* panel_cl_ = nullptr;
   QWidget* btn_mini_ = nullptr;
+  QSplitter* work_split_ = nullptr;  // PanelCL above, file list and editors below
+  QWidget* no_panels_hint_ = nullptr;
+  QToolButton* btn_add_op_ = nullptr;
+  OperationPicker* picker_ = nullptr;
   ScopeBox* scope_box_ = nullptr;
   QScrollArea* pnl_controls_ = nullptr;
   QWidget* pnl_controls_body_ = nullptr;

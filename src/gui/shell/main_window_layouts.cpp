@@ -1,6 +1,7 @@
 // Operation layouts of the main window: which operation panels are shown, in which order,
 // and how far the scope list is scrolled, kept in "sys1.ini" between runs and in named
-// ".dsk" files; choosing, stepping through and saving named layouts.
+// ".dsk" files; choosing, stepping through and saving named layouts, and the ready layouts
+// that come with the program.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -66,6 +67,7 @@ void MainWindow::free_panels() {
     p->deleteLater();
   }
   collect_operations();
+  update_no_panels_hint();
 }
 
 void MainWindow::load_panel_list(const std::string& file_name) {
@@ -73,6 +75,18 @@ void MainWindow::load_panel_list(const std::string& file_name) {
   int unknown = 0;
   try {
     const IniFile ini(layout_file_path(file_name));
+    // A settings file that never held a panel list is a first start: show the common
+    // operations rather than an empty area.
+    if (is_blank(file_name) && !holds_panel_list(ini)) {
+      const ReadyLayout& first = first_start_layout();
+      apply_ready_layout(first);
+      if (QComboBox* box = settings_->ComboBox_view1) {
+        const QSignalBlocker quiet(box);
+        if (box->findText(from_utf8(first.name)) < 0) box->addItem(from_utf8(first.name), true);
+        box->setCurrentIndex(box->findText(from_utf8(first.name)));
+      }
+      return;
+    }
     for (const std::string& name : read_panel_list(ini)) {
       if (!PanelClassRegistry::instance().find(name) && ++unknown > kMaxUnknownPanelBoxes) continue;
       ensure_panel(name);
@@ -87,7 +101,13 @@ void MainWindow::fill_layout_list() {
   const QString shown = box->currentText();
   const QSignalBlocker quiet(box);
   box->clear();
-  for (const std::string& name : layout_names(app_path())) box->addItem(path_to_q(name));
+  // The user's layouts, then, below a line, the ready ones their names leave free.
+  bool own = false;
+  for (const LayoutEntry& e : layout_entries(app_path())) {
+    if (e.ready && own) box->insertSeparator(box->count());
+    own = !e.ready;
+    box->addItem(e.ready ? from_utf8(e.name) : path_to_q(e.name), e.ready);
+  }
   box->setCurrentIndex(box->findText(shown));
 }
 
@@ -95,16 +115,39 @@ void MainWindow::layout_chosen() {
   const std::string name = trim(path_from_q(settings_->ComboBox_view1->currentText()));
   if (!layout_name_usable(name)) return;
   const std::string file = name + kLayoutExt;
+  // A user's layout of that name, even one saved since the list was filled, goes first.
+  if (!file_exists(layout_file_path(file))) {
+    if (const ReadyLayout* ready = find_ready_layout(name)) {
+      apply_ready_layout(*ready);
+      return;
+    }
+  }
   apply_layout(file);
   window_positions()->load_positions(file);
+}
+
+void MainWindow::apply_ready_layout(const ReadyLayout& layout) {
+  if (running()) return;
+  free_panels();
+  TControlForm_* first = nullptr;
+  for (const std::string& name : layout.class_names) {
+    TControlForm_* p = ensure_panel(name);
+    if (!first) first = p;
+  }
+  if (first) enable_panel(first);
 }
 
 void MainWindow::next_layout() {
   QComboBox* box = settings_->ComboBox_view1;
   const int n = box->count();
   if (n == 0) return;
-  const int i = box->currentIndex();
-  box->setCurrentIndex(i < 0 || i >= n - 1 ? 0 : i + 1);
+  int i = box->currentIndex();
+  // The line between the user's and the ready layouts is stepped over.
+  for (int tries = 0; tries < n; ++tries) {
+    i = i < 0 || i >= n - 1 ? 0 : i + 1;
+    if (!box->itemText(i).isEmpty()) break;
+  }
+  box->setCurrentIndex(i);
   layout_chosen();
 }
 

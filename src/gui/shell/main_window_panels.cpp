@@ -1,5 +1,11 @@
 // The operation panels of the main window: one widget per panel of the PanelStack, in the
 // same order, so the chain a run applies is the order the user sees.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/operations/catalogue.h"
@@ -7,6 +13,7 @@
 #include "gui/panels/panel_forms.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/msg_box.h"
+#include "gui/shell/operation_picker.h"
 #include "gui/shell/text_bridge.h"
 
 namespace lq::gui {
@@ -43,11 +50,59 @@ TControlForm_* MainWindow::ensure_panel(const std::string& class_name) {
   connect(panel, &TControlForm_::closeClicked, this, &MainWindow::close_panel);
   panel->setEnabled(!running());
   panel->show();
+  update_no_panels_hint();
   return panel;
 }
 
 void MainWindow::show_all_panels() {
   for (const std::string& name : PanelClassRegistry::instance().class_names()) ensure_panel(name);
+}
+
+TControlForm_* MainWindow::add_operation(int number) {
+  if (running()) return nullptr;
+  const PanelClass* cls = PanelClassRegistry::instance().find_number(number);
+  if (!cls) return nullptr;
+  TControlForm_* panel = ensure_panel(cls->class_name);
+  if (!panel) return nullptr;
+  // A panel holding two numbers offers them as choices captioned like the numbers.
+  for (const OperationInfo& info : cls->entries) {
+    if (info.number != number || cls->entries.size() < 2) continue;
+    for (const ParamDecl& d : cls->params) {
+      if (d.kind != ParamKind::Radio || d.caption != info.caption) continue;
+      if (auto* b = panel->findChild<QAbstractButton*>(QString::fromStdString(d.name)))
+        if (!b->isChecked()) b->click();
+    }
+  }
+  enable_panel(panel);
+  pnl_controls_->ensureWidgetVisible(panel);
+  // Typing goes on into the panel's first field.
+  QWidget* first = panel->chkEnable();
+  for (const ParamDecl& d : cls->params) {
+    QWidget* w = panel->findChild<QWidget*>(QString::fromStdString(d.name));
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)) {
+      first = w;
+      break;
+    }
+  }
+  first->setFocus(Qt::OtherFocusReason);
+  return panel;
+}
+
+void MainWindow::show_operation_picker() {
+  if (!picker_) {
+    picker_ = new OperationPicker(this);
+    connect(picker_, &OperationPicker::picked, this, [this](int number) { add_operation(number); });
+  }
+  picker_->popup_below(btn_add_op_);
+}
+
+void MainWindow::enable_panel(TControlForm_* panel) {
+  panel->set_enabled(true);
+  panel_enable_toggled(panel, true);
+}
+
+void MainWindow::update_no_panels_hint() {
+  no_panels_hint_->setVisible(panels().empty());
 }
 
 void MainWindow::panel_enable_toggled(TControlForm_* panel, bool checked) {
@@ -63,6 +118,7 @@ void MainWindow::close_panel(TControlForm_* panel) {
   panel->hide();
   panel->setParent(nullptr);
   panel->deleteLater();
+  update_no_panels_hint();
 }
 
 }  // namespace lq::gui

@@ -55,9 +55,9 @@ void MainWindow::build_settings_ui() {
   MainWindowSettings& st = *settings_;
   st.sys_ini = IniFile(sys_ini_path());
 
-  // Areas the geometry keeper sizes: the processing area above the thin bar btnMini, and
-  // the scope box, stored under the name older files use for it.
-  btn_mini_->setProperty("splitter_align", "top");
+  // The geometry keeper sizes the areas beside the splitters (the processing area PanelCL
+  // above its divider, the file list) and the scope box, stored under the name older files
+  // use for it.
   scope_box_->setProperty("position_name", "Panel23");
 
   if (QMenu* set = menuBar()->findChild<QMenu*>("N_set1")) {

@@ -32,6 +32,14 @@ inline void write_lines_with_crlf(const QString& home) {
   write_file(home + "/sys1.ini", "[file]\r\neol=crlf\r\n");
 }
 
+// A window started in `home` shows no operation panel, as after a run that closed with none
+// shown (a first start would show the common ones): each case shows the panels it uses.
+inline void start_without_panels(const QString& home) {
+  QFile f(home + "/sys1.ini");
+  QVERIFY(f.open(QIODevice::Append));
+  f.write("\r\n[com_list]\r\nlist=\r\n");
+}
+
 // Starts the run and waits for its end; false when it did not start or did not end.
 inline bool start_and_wait(lq::gui::MainWindow& w) {
   QSignalSpy done(&w, &lq::gui::MainWindow::runFinished);
