@@ -18,6 +18,7 @@
 #include "gui/editor/close_tabs.h"
 #include "gui/editor/qoz_edit.h"
 #include "gui/editor/tab_control.h"
+#include "gui/shell/lost_attributes_text.h"
 #include "gui/shell/msg_box.h"
 #include "gui/shell/text_bridge.h"
 
@@ -199,7 +200,11 @@ bool DocumentTabs::save_page(FilePage* page) {
                               .arg(path_to_q(path));
       if (!msg_box(ask, true, window(), kInfoCaption)) return false;
     }
-    page->page_editor->model().save_file(path);
+    const LostAttributes lost = page->page_editor->model().save_file(path);
+    if (!lost.empty())
+      msg_box(QString::fromUtf8("文件 \"%1\" 已保存, 但未能保留它原有的%2.")
+                  .arg(path_to_q(path), lost_attributes_text(lost)),
+              false, this, kInfoCaption);
   } catch (const std::exception& e) {
     msg_box(QString::fromUtf8("未能保存文件.\n%1").arg(system_text(e.what())), false, this,
             kInfoCaption);

@@ -20,6 +20,7 @@
 #include "gui/editor/run_tabs.h"
 #include "gui/panels/control_form.h"
 #include "gui/shell/background_task.h"
+#include "gui/shell/lost_attributes_text.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/msg_box.h"
 #include "gui/shell/preview_dialog.h"
@@ -57,6 +58,11 @@ QString report_text(const UndoReport& r) {
   if (!r.changed.empty())
     t += "\n下列文件在处理后又被改动过, 没有动它们:\n" + file_lines(r.changed);
   if (!r.failed.empty()) t += "\n下列文件无法恢复:\n" + file_lines(r.failed);
+  if (!r.not_kept.empty()) {
+    t += "\n下列文件恢复了内容, 但未能保留原有的:\n";
+    for (const auto& [path, lost] : r.not_kept)
+      t += "  " + path_to_q(path) + "  (" + lost_attributes_text(lost) + ")\n";
+  }
   return t;
 }
 

@@ -23,6 +23,7 @@
 #include "gui/editor/edit_commands.h"
 #include "gui/editor/run_tabs.h"
 #include "gui/panels/control_form.h"
+#include "gui/shell/lost_attributes_text.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/msg_box.h"
 #include "gui/shell/run_controller.h"
@@ -145,6 +146,13 @@ QString run_summary(const RunResult& r) {
   if (r.unconverted_chars > 0)
     text += QString("\n有 %1 个字符的转换结果不能用文件的字符编码表示，已保留原字。")
                 .arg(static_cast<qlonglong>(r.unconverted_chars));
+  const qsizetype not_kept = static_cast<qsizetype>(r.not_kept.size());
+  if (not_kept > 0) text += QString("\n\n%1 个文件改写后未能保留原有的：").arg(not_kept);
+  for (qsizetype i = 0; i < std::min(not_kept, kListed); ++i) {
+    const RunResult::NotKept& n = r.not_kept[static_cast<size_t>(i)];
+    text += "\n" + QString::fromStdString(n.path) + "  （" + lost_attributes_text(n.lost) + "）";
+  }
+  if (not_kept > kListed) text += QString("\n……另有 %1 个").arg(not_kept - kListed);
   return text;
 }
 
