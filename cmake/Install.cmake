@@ -148,8 +148,10 @@ if(TARGET lexoquill)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
       "${CPACK_DEBIAN_PACKAGE_DEPENDS}, qt6-qpa-plugins, libqt6svg6, qt6-translations-l10n")
 endif()
-# Chinese captions need a CJK font; any of these will do.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk | fonts-arphic-uming")
+# Chinese captions need a CJK font; any of these will do. The system's reasons in messages
+# (a full disk, a missing file) speak Chinese with the C library's translations.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-wqy-microhei | fonts-noto-cjk | fonts-arphic-uming, libc-l10n")
 include(CPack)
 
 # The install tree in a scratch root, checked by the package's own smoke test. It copies

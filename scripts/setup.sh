@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-translations-l10n
   libpcre2-dev nettle-dev libxxhash-dev duktape-dev libicu-dev libopencc-dev libopencc-data
   libgtest-dev libgmock-dev
+  gettext libc-l10n
   # Tests of files that keep their ACLs set and read them as a user does.
   acl
   xvfb xauth fonts-wqy-microhei

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 
 #include "cli/cli_version.h"
@@ -31,6 +32,7 @@
 #include "core/settings/sys_settings.h"
 #include "core/textsvc/file_services.h"
 #include "core/textsvc/message_catalogue.h"
+#include "core/textsvc/messages.h"
 #include "core/textsvc/str_helpers.h"
 
 namespace lq::cli {
@@ -50,10 +52,18 @@ std::string for_terminal(std::string_view bytes) {
   return is_utf8_text(bytes) ? std::string(bytes) : code_page().to_utf8(bytes);
 }
 
-std::string read_bytes(const std::string& path, const std::string& what) {
+// One line on standard error, after the program's name.
+void say(const std::string& line) {
+  std::fprintf(stderr, "%s: %s\n", kProgramName, line.c_str());
+}
+
+// The bytes of a file the command line names; a usage error names it as `what` does, with
+// the path and the reason.
+std::string read_bytes(const std::string& path,
+                       const std::function<std::string(const char* reason)>& what) {
   int err = 0;
   std::optional<std::string> bytes = read_file_bytes(path, &err);
-  if (!bytes) throw UsageError("cannot read " + what + " '" + path + "': " + std::strerror(err));
+  if (!bytes) throw UsageError(what(system_reason(err).c_str()));
   return std::move(*bytes);
 }
 
@@ -121,28 +131,30 @@ class CliHost : public RunHost {
 // What the run did with each file, on standard error: nothing is skipped silently.
 void print_summary(const RunResult& res, bool quiet) {
   for (const auto& s : res.skipped)
-    std::fprintf(stderr, "%s: skipped %s: %s\n", kProgramName, for_terminal(s.entry).c_str(),
-                 s.reason == SkipReason::Binary
-                     ? "binary file (a NUL byte in its first 8 KB; --binary processes it)"
-                 : s.reason == SkipReason::OddUtf16
-                     ? "UTF-16 of an odd number of bytes, which cannot be read"
-                     : "the operation does not apply to its code page");
+    say(format_message(tr("skipped %s: %s"), for_terminal(s.entry).c_str(),
+                       s.reason == SkipReason::Binary
+                           ? tr("binary file (a NUL byte in its first 8 KB; --binary processes it)")
+                       : s.reason == SkipReason::OddUtf16
+                           ? tr("UTF-16 of an odd number of bytes, which cannot be read")
+                           : tr("the operation does not apply to its code page")));
   for (const auto& u : res.unreadable)
-    std::fprintf(stderr,
-                 "%s: %s: not readable as any known code page, read as %s (bytes that are no "
-                 "character kept as they are)\n",
-                 kProgramName, for_terminal(u.entry).c_str(), u.page.c_str());
-  if (res.unconverted_chars > 0)
-    std::fprintf(
-        stderr,
-        "%s: %lld characters kept unconverted: their file's code page lacks the converted form\n",
-        kProgramName, static_cast<long long>(res.unconverted_chars));
+    say(format_message(tr("%s: not readable as any known code page, read as %s (bytes that are "
+                          "no character kept as they are)"),
+                       for_terminal(u.entry).c_str(), u.page.c_str()));
+  if (res.unconverted_chars > 0) {
+    const auto n = static_cast<unsigned long long>(res.unconverted_chars);
+    say(format_message(trn("%llu character kept unconverted: its file's code page lacks the "
+                           "converted form",
+                           "%llu characters kept unconverted: their file's code page lacks the "
+                           "converted form",
+                           n),
+                       n));
+  }
   if (quiet) return;
   const size_t changed = res.changed.size(), skipped = res.skipped.size();
   const size_t done = static_cast<size_t>(res.files_done);
   const size_t unchanged = done >= changed + skipped ? done - changed - skipped : 0;
-  std::fprintf(stderr, "%s: %zu changed, %zu unchanged, %zu skipped\n", kProgramName, changed,
-               unchanged, skipped);
+  say(format_message(tr("%zu changed, %zu unchanged, %zu skipped"), changed, unchanged, skipped));
 }
 
 // All of a stream's bytes; nothing when reading fails (errno says why).
@@ -164,8 +176,11 @@ void add_files_from(Options& o) {
     list = read_stream(f);
     std::fclose(f);
   }
-  if (!list)
-    throw PathError("cannot read the file list '" + *o.files_from + "': " + std::strerror(errno));
+  if (!list) {
+    const std::string why = system_reason(errno);
+    throw PathError(format_message(tr("cannot read the file list '%s': %s"), o.files_from->c_str(),
+                                   why.c_str()));
+  }
   LineList items;
   split_str(*list, items, o.null_separated ? std::string(1, '\0') : std::string("\n"));
   for (std::string& item : items)
@@ -179,9 +194,11 @@ class StdinFile {
   explicit StdinFile(std::string bytes) : bytes_(std::move(bytes)) {
     const char* tmp = std::getenv("TMPDIR");
     std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/lexoquill-stdin-XXXXXX";
-    if (!mkdtemp(tmpl.data()))
-      throw PathError("cannot make a temporary directory for standard input: " +
-                      std::string(std::strerror(errno)));
+    if (!mkdtemp(tmpl.data())) {
+      const std::string why = system_reason(errno);
+      throw PathError(format_message(tr("cannot make a temporary directory for standard input: %s"),
+                                     why.c_str()));
+    }
     dir_ = tmpl;
     path_ = dir_ + "/stdin";
     write_file_atomically(path_, bytes_);
@@ -202,8 +219,9 @@ bool write_all(std::FILE* out, std::string_view bytes) {
 }
 
 int usage_error(const std::string& message) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgramName,
-               message.c_str(), kProgramName);
+  say(message);
+  std::fprintf(stderr, "%s\n",
+               format_message(tr("Try '%s --help' for more information."), kProgramName).c_str());
   return 2;
 }
 
@@ -215,8 +233,7 @@ LineList file_list(const Options& o) {
     exts = ext_list(ext_file_path());
   std::vector<std::string> notes;
   auto say_notes = [&notes] {
-    for (const std::string& n : notes)
-      std::fprintf(stderr, "%s: %s\n", kProgramName, for_terminal(n).c_str());
+    for (const std::string& n : notes) say(for_terminal(n));
   };
   try {
     LineList files = collect_files(o.paths, o.recursive, exts, notes);
@@ -235,7 +252,12 @@ int run(Options o) {
   if (o.op) choose_operation(recipe, *o.op);
   for (const Setting& s : o.settings) {
     if (s.from_file)
-      set_control(recipe, s.name, read_bytes(s.value, "value file for " + s.name),
+      set_control(recipe, s.name,
+                  read_bytes(s.value,
+                             [&s](const char* reason) {
+                               return format_message(tr("cannot read value file for %s '%s': %s"),
+                                                     s.name.c_str(), s.value.c_str(), reason);
+                             }),
                   ValueForm::Bytes);
     else
       set_control(recipe, s.name, s.value, o.raw_params ? ValueForm::Bytes : ValueForm::Unicode);
@@ -244,41 +266,47 @@ int run(Options o) {
   if (o.eol) set_file_option(recipe, "eol", *o.eol);
   if (o.binary) recipe.binary = true;
   if (o.multi && (!recipe.op || recipe.op->class_name != "TControlForm_th"))
-    throw UsageError("--multi needs the replace operation (--op 4)");
+    throw UsageError(tr("--multi needs the replace operation (--op 4)"));
 
   if (o.save_recipe) {
     std::ofstream out(*o.save_recipe, std::ios::binary);
     out << recipe_text(recipe);
     out.close();
-    if (!out) throw UsageError("cannot write recipe '" + *o.save_recipe + "'");
+    if (!out)
+      throw UsageError(format_message(tr("cannot write recipe '%s'"), o.save_recipe->c_str()));
     return 0;
   }
   if (o.files_from) add_files_from(o);
-  if (o.paths.empty()) throw UsageError("no PATH given");
+  if (o.paths.empty()) throw UsageError(tr("no PATH given"));
   const bool stream = std::find(o.paths.begin(), o.paths.end(), "-") != o.paths.end();
   const std::string op_class = recipe.op ? recipe.op->class_name : "";
   if (stream) {
-    if (o.paths.size() != 1) throw UsageError("'-' (standard input) must be the only PATH");
+    if (o.paths.size() != 1) throw UsageError(tr("'-' (standard input) must be the only PATH"));
     if (o.files_from == "-")
-      throw UsageError("'-' and --files-from - cannot both read standard input");
+      throw UsageError(tr("'-' and --files-from - cannot both read standard input"));
     if (o.dry_run)
-      throw UsageError("--dry-run with '-': standard input is never written over anyway");
+      throw UsageError(tr("--dry-run with '-': standard input is never written over anyway"));
     if (op_class == "TControlForm_saveas" || op_class == "TControlForm_sp_file")
-      throw UsageError("operation [" + std::to_string(recipe.op->entries.front().number) +
-                       "] writes files next to its input; '-' has no place for them");
+      throw UsageError(format_message(
+          tr("operation [%d] writes files next to its input; '-' has no place for them"),
+          recipe.op->entries.front().number));
   }
   if (o.json && op_class != "TControlForm_find")
-    throw UsageError("--json prints find results: it needs find (--op 6)");
+    throw UsageError(tr("--json prints find results: it needs find (--op 6)"));
   if (recipe.op && !recipe.op->factory) {
     const OperationInfo& e = recipe.op->entries.front();
-    throw UsageError("operation [" + std::to_string(e.number) + "] " + recipe.op->class_name +
-                     " is not available in this version");
+    throw UsageError(format_message(tr("operation [%d] %s is not available in this version"),
+                                    e.number, recipe.op->class_name.c_str()));
   }
   MultiRows rows;
   if (o.multi) {
     // One row a line, "old=new"; a CR before the LF is not part of the row.
     LineList lines;
-    split_str(replace_all(read_bytes(*o.multi, "multi-replace rows"), "\r", ""), lines, "\n");
+    const std::string text = read_bytes(*o.multi, [&o](const char* reason) {
+      return format_message(tr("cannot read multi-replace rows '%s': %s"), o.multi->c_str(),
+                            reason);
+    });
+    split_str(replace_all(text, "\r", ""), lines, "\n");
     if (!lines.empty() && lines.back().empty()) lines.pop_back();
     rows.emplace();
     for (const std::string& line : lines)
@@ -288,7 +316,10 @@ int run(Options o) {
   std::optional<StdinFile> input;
   if (stream) {
     std::optional<std::string> bytes = read_stream(stdin);
-    if (!bytes) throw PathError("cannot read standard input: " + std::string(std::strerror(errno)));
+    if (!bytes) {
+      const std::string why = system_reason(errno);
+      throw PathError(format_message(tr("cannot read standard input: %s"), why.c_str()));
+    }
     input.emplace(std::move(*bytes));
   }
   // What the user sees for an entry: "-" for standard input.
@@ -336,20 +367,15 @@ int run(Options o) {
     for (auto& s : res.skipped) s.entry = shown(s.entry);
   }
 
-  MessageCatalogue catalogue;
-  auto message = [&](const MessageId& m) {
-    // The catalogue hands texts back with CR LF breaks; a terminal wants LF.
-    const std::string text = replace_all(catalogue_text::get_text(catalogue, m), "\r\n", "\n");
-    std::fprintf(stderr, "%s\n", code_page().to_utf8(text).c_str());
-  };
+  auto message = [&](const MessageId& m) { std::fprintf(stderr, "%s\n", tr(m.english)); };
   if (o.diff)
     print_diffs(res, stdout);
   else if (o.dry_run)
     for (const std::string& f : res.changed) std::printf("%s\n", f.c_str());
   if (input && !context.find_ran && res.status == RunStatus::Done &&
       !write_all(stdout, res.changed.empty() ? input->bytes() : res.outputs.front())) {
-    std::fprintf(stderr, "%s: cannot write standard output: %s\n", kProgramName,
-                 std::strerror(errno));
+    const std::string why = system_reason(errno);
+    say(format_message(tr("cannot write standard output: %s"), why.c_str()));
     return 1;
   }
   if (context.find_ran) {
@@ -371,8 +397,9 @@ int run(Options o) {
         message(kMsgNotInteger);
         return 1;
       case RunStatus::Stopped:
-        std::fprintf(stderr, "%s: stopped after %d of %zu files\n", kProgramName, res.files_done,
-                     static_cast<size_t>(context.file_count));
+        say(format_message(trn("stopped after %d of %zu file", "stopped after %d of %zu files",
+                               static_cast<unsigned long>(context.file_count)),
+                           res.files_done, static_cast<size_t>(context.file_count)));
         return 1;
       case RunStatus::Failed:
         std::fprintf(stderr, "%s\n", for_terminal(res.error).c_str());
@@ -382,9 +409,10 @@ int run(Options o) {
   }();
   print_summary(res, o.quiet || stream);
   if (journal && !journal->id().empty() && !o.quiet)
-    std::fprintf(stderr, "%s: to undo this run: --undo %s (%d file%s kept in the journal)\n",
-                 kProgramName, journal->id().c_str(), journal->files(),
-                 journal->files() == 1 ? "" : "s");
+    say(format_message(trn("to undo this run: --undo %s (%d file kept in the journal)",
+                           "to undo this run: --undo %s (%d files kept in the journal)",
+                           static_cast<unsigned long>(journal->files())),
+                       journal->id().c_str(), journal->files()));
   return code;
 }
 
@@ -424,7 +452,7 @@ int run_cli(int argc, char** argv) {
   } catch (const RecipeError& e) {
     return usage_error(e.what());
   } catch (const PathError& e) {
-    std::fprintf(stderr, "%s: %s\n", kProgramName, for_terminal(e.what()).c_str());
+    say(for_terminal(e.what()));
     return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", for_terminal(e.what()).c_str());

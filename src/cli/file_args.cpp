@@ -8,18 +8,19 @@
 
 #include "core/run/run_context.h"
 #include "core/textsvc/file_services.h"
+#include "core/textsvc/messages.h"
 
 namespace lq::cli {
 namespace {
 
-std::string quoted(const std::string& path) {
-  return "'" + path + "'";
-}
-
 // Opening the directory is the one way to learn the reason get_files would swallow.
 void check_readable_dir(const std::string& path) {
   DIR* d = opendir(path.c_str());
-  if (!d) throw PathError("cannot read directory " + quoted(path) + ": " + std::strerror(errno));
+  if (!d) {
+    const std::string why = system_reason(errno);
+    throw PathError(
+        format_message(tr("cannot read directory '%s': %s"), path.c_str(), why.c_str()));
+  }
   closedir(d);
 }
 
@@ -44,12 +45,15 @@ LineList collect_files(const std::vector<std::string>& paths, bool recursive, co
   for (const std::string& path : paths) {
     if (path == kClipboardEntry) continue;
     struct stat st;
-    if (stat(path.c_str(), &st) != 0)
-      throw PathError("cannot access " + quoted(path) + ": " + std::strerror(errno));
+    if (stat(path.c_str(), &st) != 0) {
+      const std::string why = system_reason(errno);
+      throw PathError(format_message(tr("cannot access '%s': %s"), path.c_str(), why.c_str()));
+    }
     if (S_ISDIR(st.st_mode))
       check_readable_dir(path);
     else if (!S_ISREG(st.st_mode))
-      throw PathError(quoted(path) + " is neither a regular file nor a directory");
+      throw PathError(
+          format_message(tr("'%s' is neither a regular file nor a directory"), path.c_str()));
   }
   LineList files;
   for (const std::string& path : paths) {
@@ -64,18 +68,23 @@ LineList collect_files(const std::vector<std::string>& paths, bool recursive, co
     if (found.empty()) {
       std::string why;
       if (all > 0)
-        why = "none of its " + std::to_string(all) + " file" + (all == 1 ? "" : "s") +
-              " has an extension of the list (" + joined(exts) + "); --ext sets the list";
+        why = format_message(trn("none of its %zu file has an extension of the list (%s); --ext "
+                                 "sets the list",
+                                 "none of its %zu files has an extension of the list (%s); "
+                                 "--ext sets the list",
+                                 all),
+                             all, joined(exts).c_str());
       else if (!recursive && has_subdirectory(path))
-        why = "it holds no files, only subdirectories; -r takes those";
+        why = tr("it holds no files, only subdirectories; -r takes those");
       else
-        why = recursive ? "it and its subdirectories hold no files" : "it holds no files";
-      notes.push_back("no files to process in " + quoted(path) + ": " + why);
+        why = recursive ? tr("it and its subdirectories hold no files") : tr("it holds no files");
+      notes.push_back(
+          format_message(tr("no files to process in '%s': %s"), path.c_str(), why.c_str()));
     }
     files.insert(files.end(), found.begin(), found.end());
   }
   if (files.empty()) {
-    if (notes.size() != 1) throw PathError("no files to process");
+    if (notes.size() != 1) throw PathError(tr("no files to process"));
     const std::string only = notes.front();
     notes.clear();
     throw PathError(only);

@@ -6,6 +6,7 @@
 #include "cli/verbs.h"
 #include "core/batch/recipe.h"
 #include "core/encoding/text_detect.h"
+#include "core/textsvc/messages.h"
 
 namespace lq::cli {
 namespace {
@@ -24,9 +25,14 @@ bool parse_number(std::string_view text, int& out) {
 Setting parse_setting(const std::string& option, const std::string& arg, bool from_file) {
   const size_t eq = arg.find('=');
   if (eq == std::string::npos || eq == 0)
-    throw UsageError(option + " needs NAME=" + (from_file ? "FILE" : "VALUE") + ", got '" + arg +
-                     "'");
+    throw UsageError(format_message(
+        from_file ? tr("%s needs NAME=FILE, got '%s'") : tr("%s needs NAME=VALUE, got '%s'"),
+        option.c_str(), arg.c_str()));
   return {arg.substr(0, eq), arg.substr(eq + 1), from_file};
+}
+
+UsageError not_replace(bool regex) {
+  return UsageError(format_message(tr("%s belongs to the replace command"), regex ? "-E" : "-w"));
 }
 
 // The command's operation and controls, in the order --op and --set would give them, ahead
@@ -34,15 +40,14 @@ Setting parse_setting(const std::string& option, const std::string& arg, bool fr
 void expand_verb(Options& o, const Verb& verb, bool regex, bool wildcards) {
   const std::string name(verb.name);
   if (o.op)
-    throw UsageError("'" + name + "' chooses operation [" + std::to_string(verb.op) +
-                     "]; --op cannot be given as well");
-  if ((regex || wildcards) && verb.name != "replace")
-    throw UsageError(std::string(regex ? "-E" : "-w") + " belongs to the replace command");
+    throw UsageError(format_message(tr("'%s' chooses operation [%d]; --op cannot be given as well"),
+                                    name.c_str(), verb.op));
+  if ((regex || wildcards) && verb.name != "replace") throw not_replace(regex);
   if (o.paths.size() < verb.args.size()) {
     std::string usage;
     for (std::string_view a : verb.args) usage += " " + std::string(a);
-    throw UsageError("'" + name + "' needs" + usage + ": lexoquill-batch " + name + usage +
-                     " [options] PATH...");
+    throw UsageError(format_message(tr("'%s' needs%s: lexoquill-batch %s%s [options] PATH..."),
+                                    name.c_str(), usage.c_str(), name.c_str(), usage.c_str()));
   }
   o.op = std::to_string(verb.op);
   std::vector<Setting> settings;
@@ -92,11 +97,12 @@ Options parse_args(const std::vector<std::string>& args) {
     }
     auto value = [&]() -> std::string {
       if (inline_value) return *inline_value;
-      if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
+      if (i + 1 >= args.size())
+        throw UsageError(format_message(tr("%s needs a value"), arg.c_str()));
       return args[++i];
     };
     auto flag = [&](bool& target) {
-      if (inline_value) throw UsageError(arg + " takes no value");
+      if (inline_value) throw UsageError(format_message(tr("%s takes no value"), arg.c_str()));
       target = true;
     };
 
@@ -114,7 +120,8 @@ Options parse_args(const std::vector<std::string>& args) {
       const std::string v = value();
       int n;
       if (!parse_number(v, n) || n < 1 || n > 15)
-        throw UsageError("--scope takes a mode from 1 to 15, got '" + v + "'");
+        throw UsageError(
+            format_message(tr("--scope takes a mode from 1 to 15, got '%s'"), v.c_str()));
       o.scope = n;
     } else if (arg == "--op") {
       o.op = value();
@@ -129,7 +136,7 @@ Options parse_args(const std::vector<std::string>& args) {
     } else if (arg == "--expand-template") {
       const std::string template_file = value();
       if (inline_value || i + 1 >= args.size())
-        throw UsageError(arg + " needs TEMPLATE_FILE and PARAMS_FILE");
+        throw UsageError(format_message(tr("%s needs TEMPLATE_FILE and PARAMS_FILE"), arg.c_str()));
       o.expand_template = std::make_pair(template_file, args[++i]);
     } else if (arg == "--recipe") {
       o.recipe = value();
@@ -147,7 +154,8 @@ Options parse_args(const std::vector<std::string>& args) {
       const std::string v = value();
       EncodingChoice choice;
       if (!parse_encoding_choice(v, choice))
-        throw UsageError("--encoding takes " + encoding_choice_names() + ", got '" + v + "'");
+        throw UsageError(format_message(tr("--encoding takes %s, got '%s'"),
+                                        encoding_choice_names().c_str(), v.c_str()));
       o.encoding = v;
     } else if (arg == "--eol") {
       o.eol = value();
@@ -167,7 +175,7 @@ Options parse_args(const std::vector<std::string>& args) {
       o.undo = "";
     } else if (arg == "--undo") {
       const std::string id = value();
-      if (id.empty()) throw UsageError("--undo needs a RUN_ID (see --list-runs)");
+      if (id.empty()) throw UsageError(tr("--undo needs a RUN_ID (see --list-runs)"));
       o.undo = id;
     } else if (arg == "--results") {
       o.results = value();
@@ -175,7 +183,8 @@ Options parse_args(const std::vector<std::string>& args) {
       const std::string v = value();
       int n;
       if (!parse_number(v, n) || n < 1 || n > 256)
-        throw UsageError(arg + " takes a number of files from 1 to 256, got '" + v + "'");
+        throw UsageError(format_message(tr("%s takes a number of files from 1 to 256, got '%s'"),
+                                        arg.c_str(), v.c_str()));
       o.jobs = n;
     } else if (arg == "-q" || arg == "--quiet") {
       flag(o.quiet);
@@ -184,17 +193,18 @@ Options parse_args(const std::vector<std::string>& args) {
     } else if (arg == "--version") {
       flag(o.version);
     } else {
-      throw UsageError("unknown option '" + args[i] + "'");
+      throw UsageError(format_message(tr("unknown option '%s'"), args[i].c_str()));
     }
   }
-  if (o.diff && !o.dry_run) throw UsageError("--diff shows what --dry-run would change; give both");
+  if (o.diff && !o.dry_run)
+    throw UsageError(tr("--diff shows what --dry-run would change; give both"));
   if (o.null_separated && !o.files_from)
-    throw UsageError("-0 says how --files-from separates its paths; give both");
-  if (o.json && o.results) throw UsageError("--json and --results: give one of them");
+    throw UsageError(tr("-0 says how --files-from separates its paths; give both"));
+  if (o.json && o.results) throw UsageError(tr("--json and --results: give one of them"));
   if (verb)
     expand_verb(o, *verb, regex, wildcards);
   else if (regex || wildcards)
-    throw UsageError(std::string(regex ? "-E" : "-w") + " belongs to the replace command");
+    throw not_replace(regex);
   return o;
 }
 

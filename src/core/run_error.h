@@ -1,4 +1,5 @@
-// Errors that end a batch run. Their message is the exact text the user is shown.
+// Errors that end a batch run. Their message is the exact text the user is shown, in the
+// language of the messages (core/textsvc/messages.h), as UTF-8.
 #pragma once
 
 #include <stdexcept>
@@ -13,24 +14,20 @@ class RunError : public std::runtime_error {
 };
 
 // "'%s' is not a valid integer value" with the offending text in place of %s.
-inline RunError invalid_integer_error(std::string_view text) {
-  return RunError("'" + std::string(text) + "' is not a valid integer value");
-}
+RunError invalid_integer_error(std::string_view text);
 
 // "Cannot create file \"%s\". %s": the file name and the system's reason.
-inline RunError cannot_create_error(std::string_view file, std::string_view reason) {
-  return RunError("Cannot create file \"" + std::string(file) + "\". " + std::string(reason));
-}
+RunError cannot_create_error(std::string_view file, std::string_view reason);
 
 // "Cannot open file \"%s\". %s": a file that could not be opened or read.
-inline RunError cannot_open_error(std::string_view file, std::string_view reason) {
-  return RunError("Cannot open file \"" + std::string(file) + "\". " + std::string(reason));
-}
+RunError cannot_open_error(std::string_view file, std::string_view reason);
 
 // "Cannot sync directory \"%s\". %s": the directory whose entries could not be made
 // durable (a file renamed into it may not survive a crash).
-inline RunError cannot_sync_dir_error(std::string_view dir, std::string_view reason) {
-  return RunError("Cannot sync directory \"" + std::string(dir) + "\". " + std::string(reason));
-}
+RunError cannot_sync_dir_error(std::string_view dir, std::string_view reason);
+
+// A file name as a message shows it: its bytes when they are UTF-8, else read in the
+// program's code page.
+std::string shown_name(std::string_view name);
 
 }  // namespace lq

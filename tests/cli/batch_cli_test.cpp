@@ -211,6 +211,7 @@ TEST_F(Cli, DryRunDiffShowsTheChangesDecoded) {
 // the file by its own (UTF-8) name.
 TEST_F(Cli, UnencodableValueNamesFieldAndFile) {
   write_file(p("报告.txt"), "a x\n");
+  locale = {{"LANGUAGE", "zh_CN"}};
   Outcome r = run(
       {"--encoding", "gbk", "--op", "4", "--set", "Edit_th1=x", "--set", "Edit_th2=😀", "报告.txt"});
   EXPECT_EQ(r.status, 1);
@@ -281,22 +282,100 @@ TEST_F(Cli, TaiwanWordsBothWays) {
       << list;
 }
 
+// The run's checks speak the program's own words: in Chinese the window's text.
 TEST_F(Cli, RunErrorsCarryTheProgramsText) {
   write_file(p("a.txt"), "abc\n");
   struct Row {
     std::vector<std::string> args;
-    std::string err;
+    std::string en, zh;
   };
-  const Row rows[] = {
-      {{"--scope", "2", "--set", "Edit_fw_qj1=abc", "a.txt"}, "应填一个整数，比如  10\n"},
-      {{"--scope", "11", "--set", "Edit_fw_len1=中", "a.txt"},
-       "'中' is not a valid integer value\n"}};
+  const Row rows[] = {{{"--scope", "2", "--set", "Edit_fw_qj1=abc", "a.txt"},
+                       "Give a whole number, such as  10\n",
+                       "应填一个整数，比如  10\n"},
+                      {{"--scope", "11", "--set", "Edit_fw_len1=中", "a.txt"},
+                       "'中' is not a valid integer value\n",
+                       "“中”不是有效的整数\n"}};
   for (const Row& row : rows) {
+    locale.clear();
     Outcome r = run(row.args);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.substr(0, row.err.size()), row.err);
+    EXPECT_EQ(r.err.substr(0, row.en.size()), row.en);
+    locale = {{"LANGUAGE", "zh_CN"}};
+    r = run(row.args);
+    EXPECT_EQ(r.err.substr(0, row.zh.size()), row.zh);
   }
   EXPECT_EQ(read_file(p("a.txt")), "abc\n");
+}
+
+// Every message of a run is in one language, the one the locale names as gettext reads it
+// (LANGUAGE, LC_ALL, LC_MESSAGES, LANG): Chinese for zh_*, English otherwise, the system's
+// reasons included. A Chinese locale that is not installed still chooses Chinese.
+TEST_F(Cli, EveryMessageOfARunInOneLanguage) {
+  write_file(p("a.txt"), "a\n");
+  write_file(p("big.txt"), std::string(64 * 1024, 'a') + "\n");
+  fs::create_directory(p("empty"));
+  struct Failing {
+    std::vector<std::string> args;
+    long file_limit;
+  };
+  const Failing runs[] = {
+      {{"-q", "replace", "a", "b", "a.txt", "gone.txt"}, 0},
+      {{"--bogus", "a.txt"}, 0},
+      {{"replace", "a", "b", "big.txt"}, 32 * 1024},  // the system's reason: too large
+      {{"--scope", "2", "--set", "Edit_fw_qj1=x", "a.txt"}, 0},
+      {{"upper", "empty"}, 0},
+  };
+  // Chinese text: what is left once names in quotes, options and the program's name are
+  // taken out holds no Latin letter.
+  auto latin_left = [](std::string text) {
+    for (const char* name : {"lexoquill-batch"})
+      for (size_t at; (at = text.find(name)) != std::string::npos;)
+        text.erase(at, std::string(name).size());
+    for (size_t open; (open = text.find("“")) != std::string::npos;)
+      text.erase(open, text.find("”", open) + std::string("”").size() - open);
+    std::string left;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '-' && i + 1 < text.size() && text[i + 1] == '-')
+        while (i < text.size() && text[i] != ' ' && text[i] != '\n') ++i;  // --option
+      else if (std::isalpha(static_cast<unsigned char>(text[i])))
+        left += text[i];
+    }
+    return left;
+  };
+  const std::vector<std::vector<std::pair<std::string, std::string>>> chinese = {
+      {{"LANGUAGE", "zh_CN:zh"}}, {{"LANG", "zh_CN.UTF-8"}}, {{"LC_MESSAGES", "zh_CN.UTF-8"}}};
+  const std::vector<std::vector<std::pair<std::string, std::string>>> english = {
+      {{"LANG", "C"}},
+      {{"LANGUAGE", "zh_CN"}, {"LANG", "C"}},  // gettext reads LANGUAGE under no "C" locale
+      {{"LANG", "de_DE.UTF-8"}},
+      {{"LANG", "zh_CN.UTF-8"}, {"LC_ALL", "C"}}};
+  for (const Failing& f : runs) {
+    SCOPED_TRACE(f.args.front());
+    for (const auto& env : english) {
+      locale = env;
+      const Outcome r = run(f.args, {}, f.file_limit);
+      EXPECT_NE(r.status, 0);
+      EXPECT_FALSE(r.err.empty());
+      for (unsigned char c : r.err) EXPECT_LT(c, 0x80) << env.front().second << ": " << r.err;
+    }
+    for (const auto& env : chinese) {
+      locale = env;
+      const Outcome r = run(f.args, {}, f.file_limit);
+      EXPECT_NE(r.status, 0);
+      EXPECT_NE(r.err.find("\xE6"), std::string::npos) << r.err;  // 文, 没, 无 ...
+      EXPECT_EQ(latin_left(r.err), "") << env.front().second << ": " << r.err;
+    }
+  }
+  // Runs are listed in words, the count of their files in the run's language.
+  locale.clear();
+  ASSERT_EQ(run({"replace", "a", "b", "a.txt"}).status, 0);
+  const std::string en = run({"--list-runs"}).out;
+  EXPECT_NE(en.find(" done "), std::string::npos) << en;
+  EXPECT_NE(en.find("[4] 替换 a → b, 1 file\n"), std::string::npos) << en;
+  locale = chinese.front();
+  const std::string list = run({"--list-runs"}).out;
+  EXPECT_NE(list.find("[4] 替换 a → b，1 个文件\n"), std::string::npos) << list;
+  EXPECT_NE(list.find(" 完成 "), std::string::npos) << list;
 }
 
 TEST_F(Cli, RecipesRoundTripAndSetOverrides) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -42,6 +43,9 @@ class CliTest : public ::testing::Test {
             read_file(err)};
   }
 
+  // The locale's variables the program runs with, over LANG=C.UTF-8.
+  std::vector<std::pair<std::string, std::string>> locale;
+
   // Starts the program without waiting for it.
   pid_t start(std::vector<std::string> args, const std::string& out, const std::string& err,
               const std::string& cwd = {}, long file_limit = 0) {
@@ -49,6 +53,10 @@ class CliTest : public ::testing::Test {
     const pid_t pid = ::fork();
     if (pid == 0) {
       ::setenv("LEXOQUILL_HOME", p("home").c_str(), 1);
+      // Messages in English unless a test asks for another language.
+      for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) ::unsetenv(var);
+      ::setenv("LANG", "C.UTF-8", 1);
+      for (const auto& [name, value] : locale) ::setenv(name.c_str(), value.c_str(), 1);
       const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (::chdir(cwd.empty() ? root.c_str() : cwd.c_str()) != 0 || o < 0 || e < 0 ||

@@ -77,6 +77,12 @@ for f in "$src_dir"/data/*.txt; do
   [ -e "$usr/share/lexoquill/$(basename "$f")" ] || fail "help text not installed: $f"
 done
 
+# Messages come from the installed catalogue, in the language the locale names.
+out=$(env -u LC_ALL -u LC_MESSAGES LANGUAGE=zh_CN LANG=C.UTF-8 "$batch" "$work/no-such-file" 2>&1 || true)
+[[ $out == *无法访问* ]] || fail "no Chinese messages from share/locale: $out"
+out=$(env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=C "$batch" "$work/no-such-file" 2>&1 || true)
+[[ $out == *"cannot access"* ]] || fail "no English messages under LANG=C: $out"
+
 # The PNG icons must be the size their directory claims (they are rendered from the SVG).
 if [ $with_gui = 1 ]; then
   [ -s "$usr/share/icons/hicolor/scalable/apps/lexoquill.svg" ] || fail "no scalable icon"

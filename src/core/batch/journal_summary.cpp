@@ -4,6 +4,7 @@
 
 #include "core/batch/recipe.h"
 #include "core/operations/operation_name.h"
+#include "core/textsvc/messages.h"
 
 namespace lq {
 
@@ -16,6 +17,13 @@ std::string journal_run_operation(const JournalRun& run) {
   }
   if (!recipe.op) return {};
   return operation_name(*recipe.op, recipe.values);
+}
+
+std::string journal_run_description(const JournalRun& run) {
+  const std::string op = journal_run_operation(run);
+  const size_t n = run.files.size();
+  if (op.empty()) return format_message(trn("%zu file", "%zu files", n), n);
+  return format_message(trn("%s, %zu file", "%s, %zu files", n), op.c_str(), n);
 }
 
 std::string journal_run_time(const JournalRun& run) {

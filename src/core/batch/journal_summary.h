@@ -11,6 +11,11 @@ namespace lq {
 // no operation or cannot be read.
 std::string journal_run_operation(const JournalRun& run);
 
+// The run in words, for every list of runs: what ran and how many files it wrote,
+// "[21] 简体转换为繁体，词组 (台湾正体)，12 个文件", in the language of the messages (the
+// operation's own name as the window shows it).
+std::string journal_run_description(const JournalRun& run);
+
 // "2026-12-10 11:48:00" in local time.
 std::string journal_run_time(const JournalRun& run);
 

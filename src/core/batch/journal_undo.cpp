@@ -12,6 +12,7 @@
 #include "core/batch/content_hash.h"
 #include "core/run_error.h"
 #include "core/textsvc/file_services.h"
+#include "core/textsvc/messages.h"
 
 namespace lq {
 namespace {
@@ -43,7 +44,9 @@ UndoReport undo_run(const std::string& journal_dir, const std::string& id,
   const bool plain = !id.empty() && id.find('/') == std::string::npos && id != "." && id != "..";
   std::optional<JournalRun> run;
   if (plain) run = read_journal_run(journal_dir + id + "/");
-  if (!run) throw RunError("No batch run \"" + id + "\" in the journal " + journal_dir);
+  if (!run)
+    throw RunError(format_message(tr("No batch run \"%s\" in the journal %s"), id.c_str(),
+                                  journal_dir.c_str()));
 
   UndoReport report;
   report.id = run->id;
@@ -78,7 +81,7 @@ UndoReport undo_run(const std::string& journal_dir, const std::string& id,
     }
     const std::optional<std::string> original = read_file_bytes(run->dir + f.stored);
     if (!original || content_hash_hex(*original, run->digest) != f.old_hash) {
-      report.failed.push_back(f.path + ": the journal's copy of the original is damaged");
+      report.failed.push_back(f.path + ": " + tr("the journal's copy of the original is damaged"));
       continue;
     }
     try {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/encoding/code_page.h"
+#include "core/textsvc/messages.h"
 #include "core/textsvc/str_helpers.h"
 
 namespace lq {
@@ -55,12 +56,15 @@ void choose_operation(Recipe& recipe, std::string_view op) {
       op.size() < 4) {
     number = std::stoi(std::string(op));
     cls = reg.find_number(number);
-    if (!cls) throw RecipeError("--op takes a number from 1 to 28, got '" + std::string(op) + "'");
+    if (!cls)
+      throw RecipeError(format_message(tr("--op takes a number from 1 to 28, got '%s'"),
+                                       std::string(op).c_str()));
   } else {
     cls = reg.find(op);
     if (!cls)
-      throw RecipeError("unknown operation '" + std::string(op) +
-                        "' (give its number 1..28 or its panel class name)");
+      throw RecipeError(format_message(
+          tr("unknown operation '%s' (give its number 1..28 or its panel class name)"),
+          std::string(op).c_str()));
   }
   recipe.op = cls;
   recipe.values = ParamValues(cls->params);
@@ -74,26 +78,31 @@ void set_control(Recipe& recipe, std::string_view name, std::string value, Value
                     : form == ValueForm::Bytes ? recipe.scope.set_bytes(n, value)
                                                : recipe.scope.set(n, value);
     if (!ok) {
-      const bool updown = n.starts_with("UpDown");
-      throw RecipeError("control " + n + " takes " + (updown ? "a number" : "1 or 0") + ", got '" +
-                        value + "'");
+      throw RecipeError(format_message(n.starts_with("UpDown")
+                                           ? tr("control %s takes a number, got '%s'")
+                                           : tr("control %s takes 1 or 0, got '%s'"),
+                                       n.c_str(), value.c_str()));
     }
     return;
   }
   if (!recipe.op)
-    throw RecipeError("unknown control '" + std::string(name) +
-                      "' (not a scope control; operation controls need --op)");
+    throw RecipeError(format_message(
+        tr("unknown control '%s' (not a scope control; operation controls need --op)"),
+        std::string(name).c_str()));
   std::vector<std::string> names;
   for (const auto& d : recipe.op->params) names.push_back(d.name);
   const std::string n = resolve(names, name);
   if (n.empty())
-    throw RecipeError("unknown control '" + std::string(name) +
-                      "' (neither a scope control nor one of " + recipe.op->class_name + ")");
+    throw RecipeError(
+        format_message(tr("unknown control '%s' (neither a scope control nor one of %s)"),
+                       std::string(name).c_str(), recipe.op->class_name.c_str()));
   const ParamDecl* decl = nullptr;
   for (const auto& d : recipe.op->params)
     if (d.name == n) decl = &d;
   if (decl->kind == ParamKind::Check || decl->kind == ParamKind::Radio) {
-    if (!is_flag(value)) throw RecipeError("control " + n + " takes 1 or 0, got '" + value + "'");
+    if (!is_flag(value))
+      throw RecipeError(
+          format_message(tr("control %s takes 1 or 0, got '%s'"), n.c_str(), value.c_str()));
     if (decl->kind == ParamKind::Radio && value == "1")
       for (const auto& d : recipe.op->params)
         if (d.kind == ParamKind::Radio) recipe.values.set(d.name, "0");
@@ -101,8 +110,8 @@ void set_control(Recipe& recipe, std::string_view name, std::string value, Value
   if (decl->kind == ParamKind::Choice) {
     int item = -1;
     if (!parse_int(value, item) || item < decl->min || item > decl->max)
-      throw RecipeError("control " + n + " takes a number from " + std::to_string(decl->min) +
-                        " to " + std::to_string(decl->max) + ", got '" + value + "'");
+      throw RecipeError(format_message(tr("control %s takes a number from %d to %d, got '%s'"),
+                                       n.c_str(), decl->min, decl->max, value.c_str()));
     value = std::to_string(item);
   }
   if (form == ValueForm::Unicode)
@@ -118,8 +127,8 @@ std::string encoding_choice_names() {
   const size_t n = std::size(kEncodingChoices);
   for (size_t k = 0; k < n; ++k)
     names += std::string(k == 0       ? ""
-                         : k + 1 == n ? " or "
-                                      : ", ") +
+                         : k + 1 == n ? trc("before the last choice", " or ")
+                                      : trc("between choices", ", ")) +
              encoding_choice_name(kEncodingChoices[k]);
   return names;
 }
@@ -129,19 +138,23 @@ void set_file_option(Recipe& recipe, std::string_view key, std::string_view valu
   if (k == "encoding") {
     EncodingChoice c;
     if (!parse_encoding_choice(value, c))
-      throw RecipeError("encoding takes " + encoding_choice_names() + ", got '" +
-                        std::string(value) + "'");
+      throw RecipeError(format_message(tr("encoding takes %s, got '%s'"),
+                                       encoding_choice_names().c_str(),
+                                       std::string(value).c_str()));
     recipe.encoding = c;
   } else if (k == "eol") {
     EolPolicy p;
     if (!parse_eol_policy(value, p))
-      throw RecipeError("eol takes keep, crlf or lf, got '" + std::string(value) + "'");
+      throw RecipeError(
+          format_message(tr("eol takes keep, crlf or lf, got '%s'"), std::string(value).c_str()));
     recipe.eol = p;
   } else if (k == "binary") {
-    if (!is_flag(value)) throw RecipeError("binary takes 1 or 0, got '" + std::string(value) + "'");
+    if (!is_flag(value))
+      throw RecipeError(
+          format_message(tr("binary takes 1 or 0, got '%s'"), std::string(value).c_str()));
     recipe.binary = value == "1";
   } else {
-    throw RecipeError("unknown key '" + std::string(key) + "' in [file]");
+    throw RecipeError(format_message(tr("unknown key '%s' in [file]"), std::string(key).c_str()));
   }
 }
 
@@ -274,7 +287,7 @@ std::string decode_recipe_value(std::string_view text) {
 
 void load_recipe(Recipe& recipe, const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw RecipeError("cannot read recipe '" + path + "'");
+  if (!in) throw RecipeError(format_message(tr("cannot read recipe '%s'"), path.c_str()));
   std::string line, section;
   int number = 0;
   std::vector<std::pair<std::string, RecipeValue>> op_values;
@@ -287,12 +300,12 @@ void load_recipe(Recipe& recipe, const std::string& path) {
     if (t.front() == '[' && t.back() == ']') {
       section = lower_ascii(trim(t.substr(1, t.size() - 2)));
       if (section != "scope" && section != "operation" && section != "file")
-        throw RecipeError(where() + "unknown section [" + section + "]");
+        throw RecipeError(where() + format_message(tr("unknown section [%s]"), section.c_str()));
       continue;
     }
     const size_t eq = t.find('=');
     if (eq == std::string::npos || section.empty())
-      throw RecipeError(where() + "expected NAME=VALUE under [scope] or [operation]");
+      throw RecipeError(where() + tr("expected NAME=VALUE under [scope] or [operation]"));
     const std::string key = trim(t.substr(0, eq));
     RecipeValue v = read_recipe_value(trim(t.substr(eq + 1)));
     try {
@@ -304,7 +317,7 @@ void load_recipe(Recipe& recipe, const std::string& path) {
         op_values.emplace_back(key, std::move(v));  // after the op= line, wherever it stands
       } else {
         if (!ScopeSettings::knows(resolve(scope_names(), key)))
-          throw RecipeError("unknown scope control '" + key + "'");
+          throw RecipeError(format_message(tr("unknown scope control '%s'"), key.c_str()));
         set_control(recipe, key, std::move(v.value), v.form);
       }
     } catch (const RecipeError& e) {

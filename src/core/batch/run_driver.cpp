@@ -30,6 +30,7 @@
 #include "core/textsvc/file_services.h"
 #include "core/textsvc/line_feeds.h"
 #include "core/textsvc/line_text.h"
+#include "core/textsvc/messages.h"
 #include "core/textsvc/str_helpers.h"
 #include "core/textsvc/text_layout.h"
 
@@ -85,12 +86,10 @@ RunError unencodable_error(const std::string& entry, const CodePage& page,
     std::snprintf(buf, sizeof buf, "%sU+%04X", chars.empty() ? "" : " ", static_cast<unsigned>(c));
     chars += buf;
   }
-  const CodePage& own = code_page();
-  // The message is in the program's code page; a UTF-8 file name is carried over into it.
-  const std::string file = is_utf8_text(entry) ? own.from_utf8(entry) : entry;
-  return RunError(own.from_utf8("文件 \"") + file + own.from_utf8("\" 的字符编码 ") + page.name() +
-                  own.from_utf8(" 不能表示参数“" + param_label(e.name) + "”中的字符 (") + chars +
-                  own.from_utf8(")，已停止处理。"));
+  return RunError(format_message(tr("The code page of file \"%s\", %s, cannot hold the "
+                                    "characters of the parameter “%s” (%s); processing stopped."),
+                                 shown_name(entry).c_str(), page.name(),
+                                 param_label(e.name).c_str(), chars.c_str()));
 }
 
 // One processor of entries: the one-job run, or one worker of a parallel run.

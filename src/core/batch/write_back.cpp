@@ -16,6 +16,7 @@
 
 #include "core/encoding/code_page.h"
 #include "core/run_error.h"
+#include "core/textsvc/messages.h"
 
 namespace lq {
 namespace {
@@ -84,9 +85,10 @@ std::optional<FileStamp> file_stamp(const std::string& path) {
 }
 
 RunError changed_meanwhile_error(std::string_view path) {
-  return RunError(
-      code_page().from_utf8("文件 \"") + std::string(path) +
-      code_page().from_utf8("\" 在处理期间被别的程序改动过, 没有写回, 以免丢掉那些改动."));
+  return RunError(format_message(tr("File \"%s\" was changed by another program while it was "
+                                    "processed; it was not written back, so that those changes "
+                                    "are not lost."),
+                                 shown_name(path).c_str()));
 }
 
 PendingWrite& PendingWrite::operator=(PendingWrite&& o) noexcept {

@@ -23,6 +23,7 @@
 #include "core/operations/panel_operation.h"
 #include "core/run/run_context.h"
 #include "core/run_error.h"
+#include "core/textsvc/messages.h"
 #include "core/textsvc/str_helpers.h"
 
 namespace lq {
@@ -243,9 +244,9 @@ class TradSimpOperation final : public PanelOperation {
     try {
       converter_ = &PhraseConverter::get(to_traditional, standard);
     } catch (const PhraseDataError& e) {
-      const CodePage& own = code_page();
-      throw RunError(own.from_utf8("词组转换的数据 ") + e.config +
-                     own.from_utf8(" 无法读取，请安装 OpenCC 的数据文件 (") + e.what() + ")");
+      throw RunError(format_message(tr("The phrase conversion data %s cannot be read; please "
+                                       "install OpenCC's data files (%s)"),
+                                    e.config.c_str(), e.what()));
     }
     to_traditional_ = to_traditional;
     standard_ = standard;

@@ -4,6 +4,7 @@
 #include "core/operations/panel_operation.h"
 #include "core/run_error.h"
 #include "core/textsvc/line_text.h"
+#include "core/textsvc/messages.h"
 #include "core/textsvc/str_helpers.h"
 
 namespace lq {
@@ -47,15 +48,16 @@ class Transpose final : public PanelOperation {
     const size_t columns = rows[0].size();
     if (columns == 0) {
       // Zero columns would replace the document by an empty one.
-      throw RunError(code_page().from_utf8("行列转换: \"") + file_name +
-                     code_page().from_utf8("\" 的第一行是空行, 无法确定列数."));
+      throw RunError(format_message(tr("Transposing: the first line of \"%s\" is blank, so the "
+                                       "number of columns is unknown."),
+                                    shown_name(file_name).c_str()));
     }
     // A row with fewer pieces than the first asks for a piece that is not there; the
     // smallest such index is the first one asked for, column by column.
     size_t shortest = columns;
     for (const auto& r : rows) shortest = std::min(shortest, r.size());
     if (shortest < columns)
-      throw RunError("List index out of bounds (" + std::to_string(shortest) + ")");
+      throw RunError(format_message(tr("List index out of bounds (%zu)"), shortest));
     LineList out(columns);
     for (size_t j = 0; j < columns; ++j) {
       std::string& o = out[j];

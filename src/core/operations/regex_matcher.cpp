@@ -16,6 +16,7 @@
 #include "core/operations/low_byte_pattern.h"
 #include "core/run_error.h"
 #include "core/textsvc/char_search.h"
+#include "core/textsvc/messages.h"
 
 namespace lq {
 namespace {
@@ -29,14 +30,14 @@ constexpr size_t kJitStackMax = 8 * 1024 * 1024;
 std::string engine_message(int code) {
   PCRE2_UCHAR buf[256];
   int n = pcre2_get_error_message(code, buf, sizeof buf);
-  if (n < 0) return "regular expression error " + std::to_string(code);
+  if (n < 0) return format_message(tr("regular expression error %d"), code);
   return std::string(reinterpret_cast<const char*>(buf), static_cast<size_t>(n));
 }
 
 RunError too_complex_error(const std::string& pattern, int code) {
-  return RunError(code_page().from_utf8("正则表达式 \"") + pattern +
-                  code_page().from_utf8("\" 匹配时回溯过多，已停止处理 (") + engine_message(code) +
-                  ")");
+  return RunError(format_message(tr("The regular expression \"%s\" backtracks too much while "
+                                    "matching; processing stopped (%s)"),
+                                 shown_name(pattern).c_str(), engine_message(code).c_str()));
 }
 
 // Length of the UTF-8 sequence that starts with byte b (the matching form is valid UTF-8).
@@ -192,7 +193,9 @@ RegexMatcher::RegexMatcher(std::string_view pattern, bool caseless, const CodePa
     impl_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(form.data()), form.size(),
                                 options | PCRE2_UTF | PCRE2_NO_UTF_CHECK, &error, &offset, nullptr);
   }
-  if (!impl_->code) throw RunError(engine_message(error) + " at offset " + std::to_string(offset));
+  if (!impl_->code)
+    throw RunError(format_message(tr("%s at offset %zu"), engine_message(error).c_str(),
+                                  static_cast<size_t>(offset)));
   // Without the JIT a caseless pattern that never matches is far too slow on big files;
   // when the JIT is not available the interpreter still gives the right answer.
   pcre2_jit_compile(impl_->code, PCRE2_JIT_COMPLETE);

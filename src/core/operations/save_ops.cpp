@@ -9,6 +9,7 @@
 #include "core/run_error.h"
 #include "core/textsvc/file_services.h"
 #include "core/textsvc/line_text.h"
+#include "core/textsvc/messages.h"
 #include "core/textsvc/str_helpers.h"
 
 namespace lq {
@@ -40,7 +41,8 @@ class SaveCopy final : public PanelOperation {
   void document_step(LineList& lines, const std::string& file_name) override {
     if (!enabled()) return;
     if (is_clipboard(file_name)) {
-      tell_clipboard_skipped(*this, "剪贴板的内容没有文件名, 没有另存为文件.");
+      tell_clipboard_skipped(*this, tr("The clipboard's text has no file name; no copy was "
+                                       "written."));
       return;
     }
     write_part(*this, file_name + params().text("Edit_saveas1"), lines);
@@ -48,7 +50,8 @@ class SaveCopy final : public PanelOperation {
 };
 
 [[noreturn]] void bad_format(std::string_view tmpl) {
-  throw RunError("Format '" + std::string(tmpl) + "' invalid or incompatible with argument");
+  throw RunError(format_message(tr("Format '%s' invalid or incompatible with argument"),
+                                shown_name(tmpl).c_str()));
 }
 
 // The runtime's formatting of a template with one integer argument:
@@ -156,7 +159,8 @@ class SplitFile final : public PanelOperation {
     if (!enabled()) return;
     const long long n = str_to_int(trim(params().text("Edit_sp_file1")));
     if (is_clipboard(file_name)) {
-      tell_clipboard_skipped(*this, "剪贴板的内容没有文件名, 没有分割为文件.");
+      tell_clipboard_skipped(*this, tr("The clipboard's text has no file name; it was not split "
+                                       "into files."));
       return;
     }
     const bool use_template = params().checked("CheckBox_sp_file1");
@@ -172,8 +176,9 @@ class SplitFile final : public PanelOperation {
     if (use_template) {
       std::string first = part_name(1);
       if (first == file_name || (parts > 1 && part_name(2) == first))
-        throw RunError(code_page().from_utf8("分割文件: 文件名模板 \"") + tmpl +
-                       code_page().from_utf8("\" 使各部分文件同名或与原文件同名."));
+        throw RunError(format_message(tr("Splitting files: the name template \"%s\" gives the "
+                                         "parts one name, or the file's own."),
+                                      shown_name(tmpl).c_str()));
     }
     LineList part;
     int k = 0;

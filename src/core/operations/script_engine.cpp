@@ -6,6 +6,7 @@
 
 #include "core/encoding/code_page.h"
 #include "core/operations/script_prelude.h"
+#include "core/textsvc/messages.h"
 #include "core/textsvc/str_helpers.h"
 #include "duktape.h"
 
@@ -262,7 +263,7 @@ duk_ret_t native_str_to_int(duk_context* ctx) {
   const char* s = duk_to_lstring(ctx, 0, &len);
   int value = 0;
   if (!parse_int(std::string_view(s, len), value))
-    return duk_error(ctx, DUK_ERR_ERROR, "'%s' is not a valid integer value", s);
+    return duk_error(ctx, DUK_ERR_ERROR, tr("'%s' is not a valid integer value"), s);
   duk_push_int(ctx, value);
   return 1;
 }

@@ -7,6 +7,7 @@
 #include "core/run/run_context.h"
 #include "core/run/run_host.h"
 #include "core/run_error.h"
+#include "core/textsvc/messages.h"
 
 namespace lq {
 
@@ -41,20 +42,22 @@ void ScriptOp::line_step(std::string& text) {
     case ScriptEngine::Outcome::RuntimeError:
       if (!runtime_reported_) {
         runtime_reported_ = true;
+        // Shown as the program's other messages are, in its code page.
         const RunContext* ctx = env().context;
-        std::string where;
-        if (ctx)
-          where = " (" + ctx->file_name + code_page().from_utf8(" 第 ") +
-                  std::to_string(ctx->line_index + 1) + code_page().from_utf8(" 行)");
-        report(code_page().from_utf8("脚本运行出错") + where + ": " + error);
+        report(code_page().from_utf8(
+            ctx ? format_message(tr("Script error (%s, line %d): %s"),
+                                 shown_name(ctx->file_name).c_str(), ctx->line_index + 1,
+                                 shown_name(error).c_str())
+                : format_message(tr("Script error: %s"), shown_name(error).c_str())));
       }
       return;
     case ScriptEngine::Outcome::TimedOut:
       engine_.reset();
       char seconds[32];
       std::snprintf(seconds, sizeof seconds, "%g", time_limit_.count() / 1000.0);
-      throw RunError(code_page().from_utf8("脚本处理一段文字超过 ") + seconds +
-                     code_page().from_utf8(" 秒仍未结束，已停止运行 (脚本中可能有死循环)"));
+      throw RunError(format_message(tr("The script ran over one piece of text for more than %s "
+                                       "seconds and was stopped (it may loop forever)"),
+                                    seconds));
   }
 }
 

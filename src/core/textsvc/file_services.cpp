@@ -21,6 +21,7 @@
 #include "core/run_error.h"
 #include "core/textsvc/file_replacement.h"
 #include "core/textsvc/install_layout.h"
+#include "core/textsvc/messages.h"
 #include "core/textsvc/natural_order.h"
 #include "core/textsvc/str_helpers.h"
 
@@ -318,7 +319,7 @@ void force_dir(const std::string& path, bool is_file) {
     const size_t slash = path.rfind('/');
     target = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   }
-  if (target.empty()) throw RunError("Unable to create directory");
+  if (target.empty()) throw RunError(tr("Unable to create directory"));
   // Parents first; each mkdir failure other than "exists" shows up at the write that
   // follows, which names the file.
   for (size_t k = 1; k <= target.size(); ++k) {

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/textsvc/line_list.h"
+#include "core/textsvc/messages.h"
 
 namespace lq {
 
@@ -40,10 +41,12 @@ class MessageCatalogue {
 };
 
 // A message of the program: its id and built-in default text (UTF-8 in the source; the
-// catalogue holds it as GBK).
+// catalogue holds it as GBK). A message the command line shows as well has an English id
+// for tr(), whose Chinese translation is the default text.
 struct MessageId {
   const char* id;
   const char* default_utf8;
+  const char* english = nullptr;
 };
 
 namespace msg {
@@ -51,8 +54,12 @@ inline constexpr MessageId kHintCaption{"20000002", "提示"};
 inline constexpr MessageId kNoFiles{
     "20000003",
     "还未打开要处理的文件呢！\n您可以在菜单“文件”下的“打开要处理的文件...”"
-    "中打开要处理的文件\n或是点击“打开要处理的文件”按钮。"};
-inline constexpr MessageId kNeedInteger{"20000004", "应填一个整数，比如  10"};
+    "中打开要处理的文件\n或是点击“打开要处理的文件”按钮。",
+    N_("No files to process have been opened yet!\nYou can open the files to process with "
+       "“Open files to process...” in the menu “File”\nor by clicking the button “Open files "
+       "to process”.")};
+inline constexpr MessageId kNeedInteger{"20000004", "应填一个整数，比如  10",
+                                        N_("Give a whole number, such as  10")};
 inline constexpr MessageId kDone{"20000005", "完成"};
 inline constexpr MessageId kCannotOpen{"20000006", "未能打开此文件，请用别的程序查看文件内容。"};
 inline constexpr MessageId kLayoutNameEmpty{"20000007", "保存失败，文件名不能为空。"};

@@ -17,6 +17,7 @@
 #include "core/settings/ini_file.h"
 #include "core/settings/sys_settings.h"
 #include "core/textsvc/file_services.h"
+#include "core/textsvc/messages.h"
 #include "core/textsvc/str_helpers.h"
 #include "gui/editor/close_tabs.h"
 #include "gui/editor/document_tabs.h"
@@ -60,6 +61,8 @@ QString file_part(const QString& entry) {
 }  // namespace
 
 void MainWindow::install_services() {
+  // The core's messages speak Chinese, as the rest of the window does, whatever the locale.
+  use_chinese_language();
   // Messages the core raises appear as the window's boxes, on the GUI thread.
   set_msg_box_handler([](std::string_view text, bool ask, std::string_view caption) {
     const QString t = from_gbk(text);

@@ -197,7 +197,8 @@ const std::vector<ErrorCase>& error_cases() {
        23,
        {},
        {"", "a b"},
-       gbk("行列转换: \"/nonexistent/doc.txt\" 的第一行是空行, 无法确定列数.")},
+       "Transposing: the first line of \"/nonexistent/doc.txt\" is blank, so the number of "
+       "columns is unknown."},
       {"LimitBadNumber",
        27,
        {{"Edit_blank_line1", "1 "}},
@@ -374,8 +375,12 @@ TEST_F(FileOps, SplitRefusesBadTemplatesBeforeWriting) {
         Row{"%1:d", "Format '%1:d' invalid or incompatible with argument"},
         Row{"%f", "Format '%f' invalid or incompatible with argument"},
         Row{"%", "Format '%' invalid or incompatible with argument"},
-        Row{"same.txt", gbk("分割文件: 文件名模板 \"same.txt\" 使各部分文件同名或与原文件同名.")},
-        Row{"", gbk("分割文件: 文件名模板 \"\" 使各部分文件同名或与原文件同名.")}}) {
+        Row{"same.txt",
+            "Splitting files: the name template \"same.txt\" gives the parts one name, or the "
+            "file's own."},
+        Row{"",
+            "Splitting files: the name template \"\" gives the parts one name, or the "
+            "file's own."}}) {
     auto op = make_op(
         24, {{"Edit_sp_file1", "2"}, {"CheckBox_sp_file1", "1"}, {"Edit_sp_file2", r.tmpl}});
     LineList lines = numbered(3);
@@ -417,7 +422,7 @@ TEST_F(FileOps, ClipboardEntryWritesNothingAndSaysSo) {
     apply_document(*op, lines, kClipboardEntry);
     EXPECT_EQ(lines, (LineList{"a", "b"}));
     ASSERT_EQ(host_.messages.size(), 1u) << number;
-    EXPECT_NE(host_.messages[0].find(gbk("剪贴板")), std::string::npos);
+    EXPECT_NE(host_.messages[0].find("clipboard"), std::string::npos);
   }
   EXPECT_EQ(files_in_dir(), 0u);
   EXPECT_FALSE(std::filesystem::exists(kClipboardEntry + std::string(".new.txt")));

@@ -146,7 +146,7 @@ TEST(Script, RuntimeErrorStopsOnlyThatPiece) {
   const std::string& m = f.host.messages[0];
   EXPECT_NE(m.find("Error: boom"), std::string::npos) << m;
   EXPECT_NE(m.find("a.txt"), std::string::npos) << m;
-  EXPECT_NE(m.find(gbk("第 2 行")), std::string::npos) << m;
+  EXPECT_NE(m.find("line 2"), std::string::npos) << m;
   f.run_file("b.txt", {"z"});
   EXPECT_EQ(f.host.messages.size(), 2u);
 }
