@@ -237,7 +237,8 @@ class TestBatchPreview : public QObject {
   }
 
   // 处理记录 names each run by what ran: the direction chosen on the shared [20]/[21] panel
-  // and its conversion, the replacement with its values.
+  // and its conversion, the replacement with its values, and the files it wrote, in Chinese
+  // whatever the locale.
   void runsAreNamedByWhatRan() {
     MainWindow w;
     const QString f = file("ft.txt", "简体中文\n");
@@ -260,9 +261,11 @@ class TestBatchPreview : public QObject {
     auto* runs = w.runs_dialog()->findChild<QTreeWidget*>("ListView_runs1");
     QStringList names;
     for (int i = 0; i < runs->topLevelItemCount(); ++i) names << runs->topLevelItem(i)->text(5);
-    QVERIFY2(names.contains("[21] 简体转换为繁体，词组 (台湾正体)"), qPrintable(names.join('|')));
-    QVERIFY2(names.contains("[20] 繁体转换为简体，词组 (台湾正体)"), qPrintable(names.join('|')));
-    QVERIFY2(names.contains("[4] 替换 x → 中"), qPrintable(names.join('|')));
+    QVERIFY2(names.contains("[21] 简体转换为繁体，词组 (台湾正体)，1 个文件"),
+             qPrintable(names.join('|')));
+    QVERIFY2(names.contains("[20] 繁体转换为简体，词组 (台湾正体)，1 个文件"),
+             qPrintable(names.join('|')));
+    QVERIFY2(names.contains("[4] 替换 x → 中，1 个文件"), qPrintable(names.join('|')));
     // Both taken back: the journal holds nothing to undo for the tests after this one.
     answer_ = true;
     w.findChild<QAction*>("N_undo_run1")->trigger();

@@ -75,7 +75,7 @@ void RunsDialog::refresh() {
     row->setText(2, QString::number(run.files.size()));
     row->setText(3, size_text(run.bytes));
     row->setText(4, QString::fromStdString(run.id));
-    row->setText(5, from_utf8(journal_run_operation(run)));
+    row->setText(5, from_utf8(journal_run_description(run)));
     row->setData(0, kUndoneRole, run.undone);
   }
   if (list_->topLevelItemCount() > 0) list_->setCurrentItem(list_->topLevelItem(0));
