@@ -156,12 +156,14 @@ bool utf8_block_valid(const unsigned char* p, const unsigned char* end);
 // Number of bytes at the start of [p, end) that are well-formed UTF-8.
 inline size_t utf8_valid_run(const unsigned char* p, const unsigned char* end) {
   const unsigned char* start = p;
-  // Long text goes by blocks that end before a byte that can start a character; only the
-  // block that holds the first error, if any, is read one character at a time.
-  constexpr ptrdiff_t kBlock = 4096;
-  while (end - p > kBlock) {
-    const unsigned char* stop = p + kBlock;
-    for (int k = 0; k < 3 && (*stop & 0xC0) == 0x80; ++k) --stop;
+  // The text goes by blocks that end before a byte that can start a character, the last
+  // one at the end; only the block that holds the first error, if any, and a short rest
+  // are read one character at a time.
+  constexpr ptrdiff_t kBlock = 4096, kShort = 64;
+  while (end - p >= kShort) {
+    const unsigned char* stop = end - p > kBlock ? p + kBlock : end;
+    if (stop != end)
+      for (int k = 0; k < 3 && (*stop & 0xC0) == 0x80; ++k) --stop;
     if (!utf8_block_valid(p, stop)) break;
     p = stop;
   }

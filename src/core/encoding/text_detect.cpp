@@ -318,11 +318,13 @@ class LegacyReading {
     uset_freeze(set_.get());
   }
 
-  Reading read(std::string_view text) const {
+  // With until_bad, the reading stops at the first byte or pair that is no character, its
+  // share then left at 0: only whether it is whole counts.
+  Reading read(std::string_view text, bool until_bad = false) const {
     size_t all = 0, everyday_count = 0;
     Reading r;
     const auto* base = reinterpret_cast<const unsigned char*>(text.data());
-    for (size_t i = 0; i < text.size();) {
+    for (size_t i = 0; i < text.size() && !(until_bad && r.bad);) {
       const unsigned char b = base[i];
       if (b < 0x80) {
         i += ascii_run(base + i, base + text.size());
@@ -352,6 +354,7 @@ class LegacyReading {
       }
       i += len;
     }
+    if (until_bad && r.bad) return r;
     r.share = all ? static_cast<double>(everyday_count) / static_cast<double>(all) : 0.0;
     return r;
   }
@@ -436,7 +439,9 @@ DetectedText legacy_page(std::string_view window) {
     }
   }
   const Reading g = as_gb.read(window);
-  const Reading b = as_big5.read(window);
+  // When the GB18030 reading is whole, a Big5 reading that is not loses whatever its share:
+  // its first bad pair settles it.
+  const Reading b = as_big5.read(window, g.bad == 0);
   bool big5_wins;
   if ((g.bad == 0) != (b.bad == 0))
     big5_wins = b.bad == 0;
