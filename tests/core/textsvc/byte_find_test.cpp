@@ -32,5 +32,35 @@ TEST(ByteFinder, FindsWhatAPlainSearchFinds) {
   EXPECT_EQ(ByteFinder("abcd").find("abc", 0), std::string_view::npos);
 }
 
+// Folding A-Z finds what a plain search finds in the text and needle with their capitals
+// made small, whichever byte the sample makes it look for first; the bytes beside the
+// letters ('@', '[', '`', '{') and bytes above ASCII never fold.
+TEST(ByteFinder, FoldingFindsEitherCase) {
+  std::mt19937 rng(4);
+  const std::string alphabet = "aAzZqQ@[`{\xC1\xE1 \n";
+  auto small = [](std::string s) {
+    for (char& c : s)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return s;
+  };
+  for (int k = 0; k < 600; ++k) {
+    std::string hay(rng() % 150, '\0');
+    for (char& c : hay) c = alphabet[rng() % alphabet.size()];
+    std::string needle(1 + rng() % 4, '\0');
+    for (char& c : needle) c = alphabet[rng() % alphabet.size()];
+    const std::string sample = k % 2 ? hay : std::string(4096, needle[0]);
+    const ByteFinder finder(needle, sample, true);
+    for (size_t from = 0; from <= hay.size() + 1; ++from)
+      ASSERT_EQ(finder.find(hay, from), std::string_view(small(hay)).find(small(needle), from))
+          << k << " from " << from;
+  }
+  // Many different bytes in the needle are weighed over the whole sample at once.
+  const std::string many = "Quick Brown Fox Jumps";
+  EXPECT_EQ(ByteFinder(many, "the QUICK BROWN FOX JUMPS", true).find("- quick brown fox jumps", 0),
+            2u);
+  EXPECT_EQ(ByteFinder(many, "the QUICK BROWN FOX JUMPS").find("- quick brown fox jumps", 0),
+            std::string_view::npos);
+}
+
 }  // namespace
 }  // namespace lq
