@@ -404,9 +404,16 @@ are read as bytes and the output is written unchanged.)roff",
      Value::None,
      "list the runs in the journal, newest first, and exit",
      R"roff(List the runs kept in the journal, newest first: id, start time, state
-(done, stopped, failed, interrupted or undone), files, space used, operation.)roff",
+(done, stopped, failed, interrupted or undone; in a Chinese locale
+完成, 已停止, 出错中止, 中断 or 已撤销), files, space used, and what ran in words:
+the operation with its number, its choice or direction and its key values, and
+the files the run wrote, for example
+.RB \(dq "[21] 简体转换为繁体，词组 (台湾正体), 12 files" \(dq.)roff",
      R"roff(列出处理记录中的各次运行，最新的在前：编号、开始时间、状态
-（done、stopped、failed、interrupted 或 undone）、文件数、占用空间、操作。)roff"},
+（完成、已停止、出错中止、中断或已撤销；非中文区域设置下为 done、stopped、failed、
+interrupted 或 \%undone）、文件数、占用空间，以及用文字说明的处理内容：
+操作及其编号、所选的方式或方向、主要的参数值和写入的文件数，例如
+.RB \(dq "[21] 简体转换为繁体，词组 (台湾正体)，12 个文件" \(dq。)roff"},
     {{"--undo-last"},
      "",
      4,
