@@ -193,50 +193,60 @@ class TestPanelWindows : public QObject {
     auto* find = w.ensure_panel("TControlForm_find");
     find->findChild<QLineEdit*>("Edit_find1")->setText("abc");
     find->chkEnable()->click();
-    auto* list = w.findChild<QListWidget*>("ListBox_find1");
+    auto* list = w.findChild<QAbstractItemView*>("ListBox_find1");
     auto* panel = w.findChild<QWidget*>("Panel_find1");
     auto* view = w.findChild<QAbstractButton*>("SpeedButton_view1");
     QVERIFY(!panel->isVisible());
     QVERIFY(!w.findChild<QWidget*>("Splitter_find1")->isVisible());
+    auto rows = [list] {
+      QStringList out;
+      for (int r = 0; r < list->model()->rowCount(); ++r)
+        out << list->model()->index(r, 0).data().toString();
+      return out;
+    };
 
     QVERIFY(run(w));
     QVERIFY(panel->isVisible());
     QVERIFY(w.findChild<QWidget*>("Splitter_find1")->isVisible());
-    QCOMPARE(list->count(), 3);
-    // The file name is shown decoded; the rest of the line as the run wrote it.
-    QCOMPARE(list->item(0)->text(), "文件名=" + p + ";行=0;列=2;查找内容=abc;内容=xabcabc");
-    QCOMPARE(list->item(1)->text(), "文件名=" + p + ";行=0;列=5;查找内容=abc;内容=xabcabc");
+    // The file, then its occurrences: line and column from 1, and the line.
+    const QStringList shown = {"找到的.txt  GB18030  3 处", "1:2  xabcabc", "1:5  xabcabc",
+                               "3:1  abc"};
+    QCOMPARE(rows(), shown);
     QVERIFY(!view->isChecked());  // the end of a run does not press the button
 
-    // Results collect across runs; pressing the button shows the last run's only.
+    // The next run's results replace the last run's; the button shows and hides them.
     QVERIFY(run(w));
-    QCOMPARE(list->count(), 6);
+    QCOMPARE(rows(), shown);
     view->click();
     QVERIFY(view->isChecked());
-    QCOMPARE(list->count(), 3);
+    QVERIFY(panel->isVisible());
     view->click();
     QVERIFY(!panel->isVisible());
     w.findChild<QAction*>("N_find1")->trigger();  // the menu item flips the button
     QVERIFY(view->isChecked());
     QVERIFY(panel->isVisible());
 
-    // Context menu: copy every line with CR LF, delete the selected, clear all.
+    // Context menu: copy the selected as the stored lines with CR LF, delete the selected,
+    // clear all.
     auto* menu = w.findChild<QMenu*>("PopupMenu_find1");
     QStringList texts;
     for (QAction* a : menu->actions())
       if (!a->isSeparator()) texts << a->text();
-    QCOMPARE(texts, QStringList({"复制", "清空", "删除"}));
+    QCOMPARE(texts, QStringList({"复制", "复制路径", "打开所在文件夹", "在这些文件中替换…", "清空",
+                                 "删除"}));
+    list->selectAll();
     w.findChild<QAction*>("MenuItem7")->trigger();
     const QString copied = QApplication::clipboard()->text();
-    QCOMPARE(copied.count("\r\n"), 3);
-    QVERIFY(copied.startsWith("文件名=" + p));
-    list->item(0)->setSelected(true);
-    list->item(2)->setSelected(true);
+    QCOMPARE(copied, "文件名=" + p + ";行=0;列=2;查找内容=abc;内容=xabcabc\r\n" + "文件名=" + p +
+                         ";行=0;列=5;查找内容=abc;内容=xabcabc\r\n" + "文件名=" + p +
+                         ";行=2;列=1;查找内容=abc;内容=abc\r\n");
+    list->clearSelection();
+    list->selectionModel()->select(list->model()->index(1, 0), QItemSelectionModel::Select);
+    list->selectionModel()->select(list->model()->index(3, 0), QItemSelectionModel::Select);
     w.findChild<QAction*>("N31")->trigger();
-    QCOMPARE(list->count(), 1);
-    QCOMPARE(list->item(0)->text(), "文件名=" + p + ";行=0;列=5;查找内容=abc;内容=xabcabc");
+    QCOMPARE(rows(), QStringList({"找到的.txt  GB18030  1 处", "1:5  xabcabc"}));
     w.findChild<QAction*>("MenuItem6")->trigger();
-    QCOMPARE(list->count(), 0);
+    QCOMPARE(list->model()->rowCount(), 0);
   }
 
   // A double click opens the file and selects the match, as long as the query.
@@ -249,17 +259,18 @@ class TestPanelWindows : public QObject {
     find->findChild<QLineEdit*>("Edit_find1")->setText("abc");
     find->chkEnable()->click();
     QVERIFY(run(w));
-    auto* list = w.findChild<QListWidget*>("ListBox_find1");
-    QCOMPARE(list->count(), 1);
-    list->setCurrentRow(0);
-    emit list->itemDoubleClicked(list->item(0));
+    auto* list = w.findChild<QAbstractItemView*>("ListBox_find1");
+    QCOMPARE(list->model()->rowCount(), 2);
+    const QRect r = list->visualRect(list->model()->index(1, 0));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
     lq::gui::EditorView* ed = w.document_tabs()->active_editor();
     QVERIFY(ed);
     QCOMPARE(QString::fromStdString(w.document_tabs()->current_file()), p);
     const lq::EditorModel& m = ed->model();
     QCOMPARE(m.sel_anchor(), (lq::EditPos{5, 1}));
     QCOMPARE(m.sel_end(), (lq::EditPos{8, 1}));
-    QCOMPARE(m.top_line(), 1);
+    QCOMPARE(m.top_line(), 0);  // the line in the middle, as far as the document allows
+    QCOMPARE(m.h_offset(), 0);
     QCOMPARE(m.current_index(), 1);
 
     // A result of the clipboard entry opens nothing and selects nothing elsewhere.

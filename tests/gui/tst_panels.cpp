@@ -210,7 +210,8 @@ class TestPanels : public QObject {
     if (QString(c.cls) == "TControlForm_find") {
       // A find run ends with its results instead of the completion box.
       QVERIFY(w.findChild<QWidget*>("Panel_find1")->isVisibleTo(&w));
-      QCOMPARE(w.findChild<QListWidget*>("ListBox_find1")->count(), 1);
+      // One file row and its one occurrence.
+      QCOMPARE(w.findChild<QAbstractItemView*>("ListBox_find1")->model()->rowCount(), 2);
       QVERIFY(boxes_.isEmpty());
     } else {
       QTRY_COMPARE(boxes_.size(), 1);
@@ -463,9 +464,9 @@ class TestPanels : public QObject {
     f.add_files({file("报告.txt", gbk("旧公司名称\n2024 年 公司 总结\n无关\n")),
                  file("客户.txt", gbk("公司A\n公司B\n"))});
     QVERIFY(run(f));
-    auto* list = f.findChild<QListWidget*>("ListBox_find1");
-    list->setCurrentRow(1);
-    emit list->itemDoubleClicked(list->item(1));
+    auto* list = f.findChild<QAbstractItemView*>("ListBox_find1");
+    list->setCurrentIndex(list->model()->index(2, 0));
+    QTest::keyClick(list, Qt::Key_Return);
     QTest::qWait(200);
     QVERIFY(f.grab().save(dir + "/screenshot-find.png"));
   }

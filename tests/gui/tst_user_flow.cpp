@@ -128,15 +128,20 @@ class TestUserFlow : public QObject {
     QVERIFY(run(w));
     QCOMPARE(read_file(summary),
              gbk("新公司 年度总结\r\n第二行：新公司\r\n"));  // find writes nothing new
-    auto* results = w.findChild<QListWidget*>("ListBox_find1");
+    auto* results = w.findChild<QAbstractItemView*>("ListBox_find1");
     QVERIFY(results->isVisible());
-    QCOMPARE(results->count(), 3);
-    int second_line = -1;
-    for (int i = 0; i < results->count(); ++i)
-      if (results->item(i)->text().startsWith("文件名=" + summary + ";行=1;")) second_line = i;
-    QVERIFY(second_line >= 0);
-    results->setCurrentRow(second_line);
-    emit results->itemDoubleClicked(results->item(second_line));
+    // Two files, each under the folder added, with their three occurrences.
+    QStringList rows;
+    for (int i = 0; i < results->model()->rowCount(); ++i)
+      rows << results->model()->index(i, 0).data().toString();
+    QCOMPARE(rows.size(), 5);
+    QVERIFY2(
+        rows.contains("总结.txt  GB18030  2 处") && rows.contains("子目录/客户.txt  GB18030  1 处"),
+        qPrintable(rows.join('|')));
+    const int second_line = static_cast<int>(rows.indexOf("2:5  第二行：新公司"));
+    QVERIFY2(second_line >= 0, qPrintable(rows.join('|')));
+    const QRect cell = results->visualRect(results->model()->index(second_line, 0));
+    QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(QString::fromStdString(w.document_tabs()->current_file()), summary);
     lq::EditorModel& m = w.document_tabs()->active_editor()->model();
     QCOMPARE(QByteArray::fromStdString(m.selected_text()), gbk("新公司"));

@@ -6,8 +6,10 @@
 #include <QFont>
 #include <QMainWindow>
 #include <QPointer>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,7 @@ class ColorUpDown;
 class DocumentTabs;
 class EditCommands;
 class HandoffServer;
+class FindResultsPane;
 class ImageButton;
 class ScopeBox;
 class TControlForm_;
@@ -71,7 +74,7 @@ class MainWindow : public QMainWindow {
   const std::vector<std::string>& file_list() const { return file_list_; }
   const std::string& last_dir() const { return last_dir_; }
   const RunContext& run_context() const { return run_context_; }
-  const FindResults& find_results() const { return find_results_; }
+  FindResultsPane* find_pane() const { return find_pane_; }
   ScopeBox* scope_box() const { return scope_box_; }
   DocumentTabs* document_tabs() const { return doc_tabs_; }
   EditCommands* edit_commands() const { return edit_commands_.get(); }
@@ -108,7 +111,11 @@ class MainWindow : public QMainWindow {
   void copy_find_results();    // "复制"
   void clear_find_results();   // "清空"
   void delete_find_results();  // "删除"
-  void go_to_match(const std::string& path, int line, int column);
+  // The next or previous result (F4, Shift+F4), from anywhere in the window.
+  void step_find_result(bool forward);
+  // The match in its file's tab: selected (len bytes; below 0, the last query's length), the
+  // line in the middle of the editor and its start in sight when the match fits beside it.
+  void go_to_match(const std::string& path, int line, int column, int len = -1);
   // Recipes (main_window_recipes.cpp): the scope and the enabled panel with their values.
   // Both answer false after showing why they could not.
   bool save_recipe_to(const QString& path);
@@ -183,6 +190,11 @@ class MainWindow : public QMainWindow {
   void build_find_actions(QMenu* view, QLayout* tool_row);
   void build_recipe_actions(QMenu* op);
   void set_find_panel_visible(bool on);
+  // The find panel's query as typed when a find is enabled; nothing otherwise.
+  std::optional<QString> enabled_find_query() const;
+  void open_find_hit(uint32_t hit);
+  // "在这些文件中替换…": the files become the file list and the replace panel comes up.
+  void replace_in_files(const std::vector<std::string>& paths);
   void ask_save_recipe();
   void ask_open_recipe();
 
@@ -206,7 +218,8 @@ class MainWindow : public QMainWindow {
   std::vector<std::string> file_list_;
   std::string last_dir_;
   RunContext run_context_;
-  FindResults find_results_;
+  // Directories added to the file list: results show their files' paths relative to them.
+  std::vector<std::string> added_dirs_;
   OperationChain operation_chain_;
   PanelStack panel_stack_;
   MessageCatalogue catalogue_;
@@ -238,7 +251,7 @@ class MainWindow : public QMainWindow {
   QWidget* editor_area_ = nullptr;
   DocumentTabs* doc_tabs_ = nullptr;
   CaptionSplitter* panel_find_ = nullptr;
-  ColorListBox* list_box_find_ = nullptr;
+  FindResultsPane* find_pane_ = nullptr;
   QLabel* label_file_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QLabel* label_outcome_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "core/textsvc/str_helpers.h"
 #include "gui/shell/main_window.h"
@@ -28,7 +29,15 @@ void MainWindow::add_files_dialog() {
 
 void MainWindow::add_files(const QStringList& paths) {
   if (paths.isEmpty()) return;
-  for (const QString& p : paths) file_list_.push_back(path_from_q(p));
+  for (const QString& p : paths) {
+    file_list_.push_back(path_from_q(p));
+    // Find results name a file relative to the folder it was added from.
+    const std::string& added = file_list_.back();
+    const std::string folder = added.substr(0, added.find_last_of('/') + 1);
+    if (!folder.empty() &&
+        std::find(added_dirs_.begin(), added_dirs_.end(), folder) == added_dirs_.end())
+      added_dirs_.push_back(folder);
+  }
   // The directory part of the dialog's file name, with its separator.
   const std::string& first = file_list_[file_list_.size() - paths.size()];
   const size_t slash = first.find_last_of('/');
@@ -60,6 +69,7 @@ void MainWindow::remove_selected_file() {
 void MainWindow::clear_file_list() {
   if (running()) return;
   file_list_.clear();
+  added_dirs_.clear();
   refresh_lists();
 }
 

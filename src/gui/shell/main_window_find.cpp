@@ -1,80 +1,37 @@
-// The find results under the editor: Panel_find1 with its splitter, the list that collects
-// the results of every run, its context menu, and the toggle that shows the last run's.
-#include <QApplication>
-#include <QClipboard>
-#include <QLabel>
+// The find results under the editor: Panel_find1 with its splitter and the results pane
+// (grouped by file, counted, filtered), the toggle that shows or hides them, F4 and
+// Shift+F4 from result to result, and handing the files found to a replace.
+#include <QAction>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "core/operations/find_result_line.h"
+#include "core/find/find_hits.h"
+#include "gui/panels/control_form.h"
+#include "gui/results/find_results_model.h"
+#include "gui/results/find_results_pane.h"
+#include "gui/results/find_results_view.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/text_bridge.h"
 #include "gui/widgets/caption_splitter.h"
-#include "gui/widgets/color_widgets.h"
 #include "gui/widgets/image_buttons.h"
 #include "gui/widgets/resize_bar.h"
 
 namespace lq::gui {
-namespace {
-
-constexpr int kRawRole = Qt::UserRole + 1;
-
-// A result line as shown: the file name is file-system bytes, the rest GBK.
-QString shown_result(const std::string& line) {
-  const std::string head = to_gbk("文件名=");
-  const std::string path = parse_find_result(line).path;
-  if (line.compare(0, head.size(), head) != 0 || line.compare(head.size(), path.size(), path) != 0)
-    return from_gbk(line);
-  return "文件名=" + path_to_q(path) +
-         from_gbk(std::string_view(line).substr(head.size() + path.size()));
-}
-
-void append_results(QListWidget* box, const FindResults& results) {
-  for (const std::string& r : results) {
-    auto* it = new QListWidgetItem(shown_result(r), box);
-    it->setData(kRawRole, QByteArray::fromStdString(r));
-  }
-}
-
-}  // namespace
 
 void MainWindow::build_find_panel(QWidget* parent, QVBoxLayout* col) {
   panel_find_ = new CaptionSplitter("查找结果 [ 双击显示 ]", parent);
   panel_find_->setObjectName("Panel_find1");
   splitter_find_ = new ResizeBar(panel_find_, parent);
   splitter_find_->setObjectName("Splitter_find1");
-  list_box_find_ = new ColorListBox(panel_find_);
-  list_box_find_->setObjectName("ListBox_find1");
-  list_box_find_->setAccessibleName("查找结果");
-  list_box_find_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  list_box_find_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  list_box_find_->setContextMenuPolicy(Qt::CustomContextMenu);
-  panel_find_->setBody(list_box_find_);
-
-  popup_find_ = new QMenu(this);
-  popup_find_->setObjectName("PopupMenu_find1");
-  QAction* copy = popup_find_->addAction("复制");
-  copy->setObjectName("MenuItem7");
-  connect(copy, &QAction::triggered, this, &MainWindow::copy_find_results);
-  popup_find_->addSeparator();
-  QAction* clear = popup_find_->addAction("清空");
-  clear->setObjectName("MenuItem6");
-  connect(clear, &QAction::triggered, this, &MainWindow::clear_find_results);
-  QAction* del = popup_find_->addAction("删除");
-  del->setObjectName("N31");
-  connect(del, &QAction::triggered, this, &MainWindow::delete_find_results);
-  // The same commands from the keyboard while the list has the focus.
-  copy->setShortcut(QKeySequence::Copy);
-  del->setShortcut(QKeySequence::Delete);
-  for (QAction* a : {copy, del}) {
-    a->setShortcutContext(Qt::WidgetShortcut);
-    list_box_find_->addAction(a);
-  }
-  connect(list_box_find_, &QListWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-    popup_find_->popup(list_box_find_->viewport()->mapToGlobal(p));
-  });
-  connect(list_box_find_, &QListWidget::itemDoubleClicked, this, &MainWindow::open_find_result);
+  find_pane_ = new FindResultsPane(panel_find_);
+  panel_find_->setBody(find_pane_);
+  panel_find_->addBarWidget(find_pane_->header());
+  popup_find_ = find_pane_->menu();
+  connect(find_pane_, &FindResultsPane::openHit, this, &MainWindow::open_find_hit);
+  connect(find_pane_, &FindResultsPane::replaceInFiles, this, &MainWindow::replace_in_files);
 
   auto* close = new ImageButton(style()->standardIcon(QStyle::SP_TitleBarCloseButton), QString(),
                                 "关闭查找结果", panel_find_);
@@ -85,7 +42,6 @@ void MainWindow::build_find_panel(QWidget* parent, QVBoxLayout* col) {
     set_find_panel_visible(false);
   });
   panel_find_->addBarWidget(close);
-  panel_find_->setFixedHeight(std::max(82, panel_find_->minimumSizeHint().height()));
   col->addWidget(splitter_find_);
   col->addWidget(panel_find_);
   set_find_panel_visible(false);
@@ -96,6 +52,19 @@ void MainWindow::build_find_actions(QMenu* view, QLayout* tool_row) {
     act_find_ = view->addAction("查找结果");
     act_find_->setObjectName("N_find1");
     connect(act_find_, &QAction::triggered, this, &MainWindow::toggle_find_results);
+    // From result to result wherever the focus is in the window.
+    QAction* next = view->addAction("下一个查找结果");
+    next->setObjectName("N_find_next1");
+    next->setShortcut(QKeySequence(Qt::Key_F4));
+    connect(next, &QAction::triggered, this, [this] { step_find_result(true); });
+    QAction* prev = view->addAction("上一个查找结果");
+    prev->setObjectName("N_find_prev1");
+    prev->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F4));
+    connect(prev, &QAction::triggered, this, [this] { step_find_result(false); });
+    for (QAction* a : {next, prev}) {
+      a->setShortcutContext(Qt::WindowShortcut);
+      addAction(a);
+    }
   }
   if (tool_row) {
     btn_view_find_ = new ImageButton(style()->standardIcon(QStyle::SP_FileDialogContentsView),
@@ -108,25 +77,27 @@ void MainWindow::build_find_actions(QMenu* view, QLayout* tool_row) {
 }
 
 void MainWindow::set_find_panel_visible(bool on) {
+  if (on && !panel_find_->property("sized").toBool()) {
+    // Room for about twelve rows when first shown, but never most of the editor's column;
+    // the height the user drags it to stays from then on.
+    const int rows = 12 * find_pane_->view()->verticalHeader()->defaultSectionSize();
+    const int want = panel_find_->captionBar()->sizeHint().height() + rows + 4;
+    const int column = panel_find_->parentWidget()->height();
+    panel_find_->setFixedHeight(column > 0 ? std::min(want, column * 9 / 20) : want);
+    panel_find_->setProperty("sized", true);
+  }
   splitter_find_->setVisible(on);
   panel_find_->setVisible(on);
 }
 
 void MainWindow::show_find_results() {
-  // Results of every run collect until the user clears them.
-  append_results(list_box_find_, find_results_);
+  find_pane_->end_run();
   set_find_panel_visible(true);
-  if (list_box_find_->count() > 0) list_box_find_->scrollToBottom();
 }
 
 void MainWindow::view_find_results_toggled() {
-  if (btn_view_find_->isChecked()) {
-    list_box_find_->clear();
-    append_results(list_box_find_, find_results_);
-    set_find_panel_visible(true);
-  } else {
-    set_find_panel_visible(false);
-  }
+  // The pane holds the last run's results; the button shows or hides it.
+  set_find_panel_visible(btn_view_find_->isChecked());
 }
 
 void MainWindow::toggle_find_results() {
@@ -135,26 +106,56 @@ void MainWindow::toggle_find_results() {
 }
 
 void MainWindow::copy_find_results() {
-  // As text for other programs: the clipboard converts from what is shown.
-  QString text;
-  for (int i = 0; i < list_box_find_->count(); ++i)
-    text += list_box_find_->item(i)->text() + "\r\n";
-  QApplication::clipboard()->setText(text);
+  find_pane_->copy_selected();
 }
 
 void MainWindow::clear_find_results() {
-  list_box_find_->clear();
+  find_pane_->clear();
 }
 
 void MainWindow::delete_find_results() {
-  for (QListWidgetItem* it : list_box_find_->selectedItems()) delete it;
+  find_pane_->delete_selected();
 }
 
 void MainWindow::open_find_result() {
-  QListWidgetItem* it = list_box_find_->currentItem();
-  if (!it) return;
-  const FindLocation at = parse_find_result(it->data(kRawRole).toByteArray().toStdString());
-  go_to_match(at.path, at.line, at.column);
+  find_pane_->activate(find_pane_->view()->currentIndex().row());
+}
+
+void MainWindow::step_find_result(bool forward) {
+  if (find_pane_->found() == 0) return;
+  set_find_panel_visible(true);
+  find_pane_->step(forward);
+}
+
+void MainWindow::open_find_hit(uint32_t hit) {
+  const FindHits& hits = find_pane_->model()->hits();
+  if (hit >= hits.size()) return;
+  const Hit& h = hits.hits()[hit];
+  const HitFile& f = hits.file_of(h);
+  // The match is as long as what was looked for in that file's own code page.
+  go_to_match(f.path, h.line, h.column, static_cast<int>(f.key.size()));
+}
+
+std::optional<QString> MainWindow::enabled_find_query() const {
+  for (TControlForm_* p : panels())
+    if (p->class_name() == "TControlForm_find" && p->is_enabled())
+      if (auto* edit = p->findChild<QLineEdit*>("Edit_find1")) return edit->text();
+  return std::nullopt;
+}
+
+void MainWindow::replace_in_files(const std::vector<std::string>& paths) {
+  if (running() || paths.empty()) return;
+  const std::optional<QString> query = enabled_find_query();
+  file_list_ = paths;
+  refresh_lists();
+  TControlForm_* replace = ensure_panel("TControlForm_th");
+  if (!replace) return;
+  if (!replace->is_enabled()) replace->chkEnable()->click();
+  auto* search = replace->findChild<QLineEdit*>("Edit_th1");
+  auto* by = replace->findChild<QLineEdit*>("Edit_th2");
+  // What was found is what is to be replaced, unless something is typed there already.
+  if (search && search->text().isEmpty() && query) search->setText(*query);
+  if (QLineEdit* first = search && search->text().isEmpty() ? search : by) first->setFocus();
 }
 
 }  // namespace lq::gui

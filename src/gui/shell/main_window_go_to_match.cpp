@@ -1,14 +1,42 @@
-// The jump from a find result to its match: the file in its tab, the match selected.
+// The jump from a find result to its match: the file in its tab, the match selected, its
+// line in the middle of the editor and, when the match fits beside it, the line's start
+// in sight.
 #include <algorithm>
+#include <vector>
 
+#include "core/encoding/code_page.h"
 #include "core/textsvc/file_services.h"
 #include "gui/editor/document_tabs.h"
 #include "gui/editor/qoz_edit.h"
 #include "gui/shell/main_window.h"
 
 namespace lq::gui {
+namespace {
 
-void MainWindow::go_to_match(const std::string& path, int line, int column) {
+// The byte offset to scroll a row to so that the match at byte `at` is in sight: 0 when the
+// row up to the match's end fits the width, else the character start that puts the match
+// about a third of the way in.
+int scroll_offset(const EditorView& ed, std::string_view row, size_t at, size_t end) {
+  const int width = ed.client_rect().width();
+  at = std::min(at, row.size());
+  end = std::min(std::max(end, at), row.size());
+  if (ed.px_width(row.substr(0, end)) <= width - 8) return 0;
+  const CodePage& page = ed.model().page();
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < at; i += page.char_len_at(row, i)) starts.push_back(i);
+  int room = width / 3;
+  size_t from = at;
+  for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
+    room -= ed.px_width(row.substr(*it, from - *it));
+    if (room < 0) break;
+    from = *it;
+  }
+  return static_cast<int>(from);
+}
+
+}  // namespace
+
+void MainWindow::go_to_match(const std::string& path, int line, int column, int len) {
   // A result whose file cannot be opened (the clipboard entry, a file gone since) leaves
   // every tab as it was rather than selecting text in an unrelated document.
   if (!doc_tabs_->find_page(path) && !file_exists(path)) return;
@@ -19,14 +47,16 @@ void MainWindow::go_to_match(const std::string& path, int line, int column) {
   // The file may have changed since the run: stay inside the document.
   line = std::clamp(line, 0, std::max(0, m.row_count() - 1));
   column = std::max(column, 1);
-  const int len = std::max(0, run_context_.find_query_len);
+  if (len < 0) len = std::max(0, run_context_.find_query_len);
   ed->setFocus();
-  m.set_top_line(line);
-  m.set_h_offset(column - 1);
+  const int rows = std::max(1, ed->client_rect().height() / std::max(1, ed->line_height()));
+  m.set_top_line(std::max(0, line - rows / 2));
+  m.set_h_offset(scroll_offset(*ed, m.row_view(line), static_cast<size_t>(column - 1),
+                               static_cast<size_t>(column - 1 + len)));
   m.set_sel_anchor({column, line});
   m.set_sel_end({column + len, line});
   // The caret sits at the end of the match, so typing continues there.
-  m.set_caret_row(0);
+  m.set_caret_row(line - m.top_line());
   m.set_caret_col(column + len - m.h_offset());
   ed->update();
   ed->refresh_scrollbars();

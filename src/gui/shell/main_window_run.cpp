@@ -24,6 +24,7 @@
 #include "gui/editor/edit_commands.h"
 #include "gui/editor/run_tabs.h"
 #include "gui/panels/control_form.h"
+#include "gui/results/find_results_pane.h"
 #include "gui/shell/lost_attributes_text.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/msg_box.h"
@@ -110,6 +111,7 @@ void MainWindow::add_directory(const QString& typed, bool recurse) {
     get_files(dir.back() == '/' ? dir : dir + "/", found, recurse,
               [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     file_list_.insert(file_list_.end(), found.begin(), found.end());
+    added_dirs_.push_back(dir);
     // The whole list is filtered, entries added earlier included.
     filter_by_ext(file_list_, ext_list(ext_file_path()));
   }
@@ -205,15 +207,15 @@ void MainWindow::launch_run(RunRequest request, std::shared_ptr<const OperationS
   request.dry_run = request.keep_output = preview;
   preview_running_ = preview;
   if (!preview) attach_journal(request, *operations);
-  find_results_.clear();
+  // Results of the last run go as this one starts; a find shows what it finds as it goes.
+  const std::optional<QString> query = preview ? std::nullopt : enabled_find_query();
+  find_pane_->begin_run(query.value_or(QString()), added_dirs_, query.has_value());
+  if (query) set_find_panel_visible(true);
   run_ = std::make_unique<RunController>(std::move(request), std::move(operations));
   run_->set_keep_inputs(preview);
   connect(run_.get(), &RunController::progress, this, &MainWindow::run_progress);
   connect(run_.get(), &RunController::resultsReady, this, [this] {
-    if (!run_) return;
-    FindResults more = run_->take_results();
-    find_results_.insert(find_results_.end(), std::make_move_iterator(more.begin()),
-                         std::make_move_iterator(more.end()));
+    if (run_) find_pane_->add(run_->take_hits());
   });
   connect(
       run_.get(), &RunController::scopeParamChanged, this,
@@ -269,9 +271,8 @@ void MainWindow::run_progress(int, int, int percent, const QString& name) {
 void MainWindow::run_ended() {
   const RunResult result = run_->result();
   run_context_ = run_->context();
-  FindResults more = run_->take_results();
-  find_results_.insert(find_results_.end(), std::make_move_iterator(more.begin()),
-                       std::make_move_iterator(more.end()));
+  find_pane_->add(run_->take_hits());
+  find_pane_->end_run();
   const std::vector<std::string> inputs = run_->inputs();
   // Called from the controller's own queue: it goes once that call has returned.
   run_.release()->deleteLater();

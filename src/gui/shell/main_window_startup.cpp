@@ -48,6 +48,7 @@ void MainWindow::open_command_line(const std::string& arg) {
     LineList found;
     get_files(arg.back() == '/' ? arg : arg + "/", found, true);
     file_list_.insert(file_list_.end(), found.begin(), found.end());
+    added_dirs_.push_back(arg);
     filter_by_ext(file_list_, ext_list(ext_file_path()));
     last_dir_ = arg;
     if (!file_list_.empty()) open_in_tab(file_list_.front());

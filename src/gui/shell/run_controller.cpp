@@ -25,8 +25,12 @@ std::optional<std::string> clipboard_bytes() {
 }
 
 void set_clipboard_bytes(std::string_view gbk) {
+  set_clipboard_bytes(gbk, from_gbk(gbk));
+}
+
+void set_clipboard_bytes(std::string_view gbk, const QString& text) {
   auto* data = new QMimeData;
-  data->setText(from_gbk(gbk));
+  data->setText(text);
   data->setData(kBytesMime, QByteArray(gbk.data(), static_cast<qsizetype>(gbk.size())));
   QApplication::clipboard()->setMimeData(data);
 }
@@ -65,6 +69,8 @@ class RunController::Host : public RunHost {
     });
   }
   bool stop_requested() override { return owner_->stop_; }
+  bool takes_hits() const override { return true; }
+  void found_hits(FindHits& hits) override { owner_->work_hits_.append(std::move(hits)); }
 
  private:
   RunController* owner_;
@@ -169,18 +175,19 @@ void RunController::work() {
 }
 
 void RunController::publish_results() {
-  if (published_ == work_results_.size()) return;
-  FindResults batch(work_results_.begin() + static_cast<long>(published_), work_results_.end());
-  published_ = work_results_.size();
-  post([this, batch = std::move(batch)]() mutable {
-    ready_.insert(ready_.end(), std::make_move_iterator(batch.begin()),
-                  std::make_move_iterator(batch.end()));
+  if (work_hits_.empty()) return;
+  auto batch = std::make_shared<FindHits>(std::move(work_hits_));
+  work_hits_.clear();
+  post([this, batch] {
+    ready_.append(std::move(*batch));
     emit resultsReady();
   });
 }
 
-FindResults RunController::take_results() {
-  return std::exchange(ready_, {});
+FindHits RunController::take_hits() {
+  FindHits out = std::move(ready_);
+  ready_.clear();
+  return out;
 }
 
 RunResult RunController::result() const {

@@ -19,6 +19,7 @@
 
 #include "core/batch/operation_snapshot.h"
 #include "core/batch/run_driver.h"
+#include "core/find/find_hits.h"
 
 namespace lq::gui {
 
@@ -45,7 +46,7 @@ class RunController : public QObject {
   RunContext context() const;
   std::vector<std::string> inputs() const;  // with keep_inputs: per entry of result().changed
   // The find results handed over since the last call, in order. GUI thread only.
-  FindResults take_results();
+  FindHits take_hits();
 
  signals:
   void progress(int file_index, int file_count, int percent, const QString& file_name);
@@ -60,7 +61,7 @@ class RunController : public QObject {
   friend class Host;
 
   void work();
-  // Hands the find results the worker made since the last call to the GUI side.
+  // Hands the find results the worker got since the last call to the GUI side.
   void publish_results();
   // From the worker: fn runs on the GUI thread, in turn; call() also waits for it.
   void post(std::function<void()> fn);
@@ -71,8 +72,8 @@ class RunController : public QObject {
   RunRequest request_;
   std::shared_ptr<const OperationSnapshot> operations_;
   RunContext work_context_;
-  FindResults work_results_;
-  size_t published_ = 0;
+  FindResults work_results_;  // stays empty: the host takes the results as data
+  FindHits work_hits_;
   bool keep_inputs_ = false;
   std::unique_ptr<Host> host_;
 
@@ -80,7 +81,7 @@ class RunController : public QObject {
   mutable std::mutex m_;
   std::condition_variable answered_;
   std::deque<std::function<void()>> posted_;
-  FindResults ready_;  // find results the GUI thread has been handed, not taken yet
+  FindHits ready_;  // find results the GUI thread has been handed, not taken yet
   RunResult result_;
   RunContext context_;
   std::vector<std::string> inputs_;
@@ -92,5 +93,7 @@ class RunController : public QObject {
 // Reads and writes the clipboard as the program's bytes. Call on the GUI thread.
 std::optional<std::string> clipboard_bytes();
 void set_clipboard_bytes(std::string_view gbk);
+// The same with the text shown to other programs given apart (a file name decoded as a path).
+void set_clipboard_bytes(std::string_view gbk, const QString& text);
 
 }  // namespace lq::gui
