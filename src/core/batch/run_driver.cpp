@@ -3,16 +3,16 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
-#include <tuple>
 #include <utility>
 
 #include "core/batch/content_hash.h"
@@ -71,6 +71,7 @@ struct Prepared {
   std::string bytes;                     // with keep_output: the new content
   std::optional<SkipReason> skipped;     // the entry was left alone
   const CodePage* unreadable = nullptr;  // no page reads the file whole: the one it was read in
+  std::optional<FileStamp> read_as;      // the file as it was read
 };
 
 // The run's message when a parameter cannot be written in a file's code page.
@@ -116,7 +117,11 @@ struct Processor {
   std::string streamed_old_hash{}, streamed_new_hash{}, streamed_bytes{};
   bool whole_file = false;
   // The file's bytes as read (not with whole_file): what the new content is compared with.
+  // Its buffer serves entry after entry.
   std::string original{};
+  // The pieces of a file converted as a whole, the buffer kept from entry to entry.
+  std::unique_ptr<char[]> pieces{};
+  size_t pieces_room = 0;
   // The code page the file was read in, and its text when that page holds it in another
   // form than the bytes (UTF-16, held as UTF-8).
   const CodePage* file_page = nullptr;
@@ -141,8 +146,9 @@ struct Processor {
     }
   }
 
-  // Load, document steps, scope. Returns whether a file of that name exists.
-  void process(const std::string& entry) {
+  // Load, document steps, scope. `file` is the entry opened (closed when it names no
+  // regular file).
+  void process(const std::string& entry, InputFile& file) {
     read_as.reset();
     skipped.reset();
     context.not_applicable = false;
@@ -153,12 +159,14 @@ struct Processor {
     converted.clear();
     file_page = unreadable_in = nullptr;
     held.clear();
-    struct stat st;
-    exists = ::stat(entry.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    original.clear();
+    exists = file.is_regular();
     if (exists) {
-      read_as = stamp_of(st);
-      if (eol == EolPolicy::Keep && convert_whole_file(entry)) return;
-      original = read_file_bytes_or_throw(entry);
+      read_as = stamp_of(file.status());
+      // Into the buffer of the entries before; what a whole-file conversion did not take
+      // is there already.
+      if (eol == EolPolicy::Keep && convert_whole_file(entry, file)) return;
+      file.read_to_end(original);
       const DetectedText detected = detect_code_page(original, encoding);
       const bool wide = transcodes_file(*detected.page);
       // A NUL byte near the start marks a file that is not text, unless it is UTF-16's.
@@ -238,8 +246,8 @@ struct Processor {
     const size_t n = text.size();
     size_t line_no = 0;  // of the line that starts at `from`
     size_t from = 0;
-    std::string line;
-    const ByteFinder finder(key, text);
+    std::string& line = candidate_line;
+    const ByteFinder& finder = key_finder(key, text);
     while (from < n) {
       const size_t at = finder.find(text, from);
       if (at == std::string_view::npos) break;
@@ -256,6 +264,34 @@ struct Processor {
       ++line_no;
     }
     if (context.not_applicable) skipped = SkipReason::NotApplicable;
+  }
+
+  // Finders of the key by code page, each sampled on a file of its page and again now and
+  // then: which byte of the key is rare hardly changes from one file to the next, and
+  // sampling every small file costs as much as searching it. Where the run ignores case,
+  // A-Z match either case (the operation then tells in the line what it finds).
+  struct KeyFinder {
+    const CodePage* page;
+    std::string key;
+    int uses = 0;
+    std::optional<ByteFinder> finder{};
+  };
+  std::vector<std::unique_ptr<KeyFinder>> key_finders{};
+  std::string candidate_line{};  // the line handed to the operations, its buffer reused
+
+  const ByteFinder& key_finder(const std::string& key, std::string_view sample) {
+    constexpr int kSampledAgainAfter = 64;
+    KeyFinder* f = nullptr;
+    for (auto& k : key_finders)
+      if (k->page == context.page) f = k.get();
+    if (!f) f = key_finders.emplace_back(std::make_unique<KeyFinder>(context.page, key)).get();
+    if (!f->finder || f->key != key || ++f->uses >= kSampledAgainAfter) {
+      f->finder.reset();
+      f->key = key;
+      f->uses = 0;
+      f->finder.emplace(f->key, sample, !case_sensitive);
+    }
+    return *f->finder;
   }
 
   // The one operation that changes the text, when it changes each whole line on its own
@@ -292,23 +328,32 @@ struct Processor {
   // A file that an operation converts as a whole is read a piece at a time and converted
   // as it comes, so that it is never held twice, let alone as lines. Answers false when
   // no operation does that to this file: it is then processed as usual.
-  bool convert_whole_file(const std::string& entry) {
+  // What was read of the file is left in `original` when the answer is false.
+  bool convert_whole_file(const std::string& entry, InputFile& file) {
     constexpr size_t kHead = 256 * 1024, kPiece = 1 << 20;
     if (std::none_of(chain.members().begin(), chain.members().end(),
                      [](IControlTF* op) { return op->converts_whole_files(); }))
       return false;
-    FilePieces file(entry);
-    // The file's head, then each next piece behind what the conversion left of the one
-    // before. Not initialised: every byte looked at was read.
-    size_t room = kHead;
-    std::unique_ptr<char[]> buf(new char[room]);
-    size_t have = file.read(buf.get(), kHead);
-    const bool at_end = have < kHead;
-    std::string_view piece(buf.get(), have);
-    if (!at_end && !detection_settled_by(piece)) return false;
+    // The file's head (the whole of a file that fits), then each next piece behind what the
+    // conversion left of the one before, in a buffer kept for the next entry. Not
+    // initialised: every byte looked at was read.
+    const auto size = static_cast<unsigned long long>(file.status().st_size);
+    const size_t head = size > 0 && size < kHead ? static_cast<size_t>(size) + 1 : kHead;
+    if (pieces_room < head) {
+      pieces.reset(new char[kHead]);
+      pieces_room = kHead;
+    }
+    size_t have = file.read(pieces.get(), head);
+    const bool at_end = have < head;
+    std::string_view piece(pieces.get(), have);
+    const auto usual_path = [&] {
+      original.assign(piece);
+      return false;
+    };
+    if (!at_end && !detection_settled_by(piece)) return usual_path();
     const DetectedText detected = detect_code_page(piece, encoding);
     // UTF-16 is converted from the text it is held as, by the usual path.
-    if (transcodes_file(*detected.page)) return false;
+    if (transcodes_file(*detected.page)) return usual_path();
     if (!binary && std::memchr(piece.data(), 0, std::min<size_t>(piece.size(), 8192))) {
       skipped = SkipReason::Binary;
       return true;
@@ -317,7 +362,7 @@ struct Processor {
     std::unique_ptr<WholeFileConversion> conversion;
     for (IControlTF* op : chain.members())
       if ((conversion = op->whole_file_conversion())) break;
-    if (!conversion) return false;
+    if (!conversion) return usual_path();
     layout.bom = detected.bom_len > 0;
     file_page = detected.page;
     if (!detected.readable) unreadable_in = detected.page;
@@ -345,16 +390,16 @@ struct Processor {
       if (last) break;
       // What the conversion left goes in front of the next piece.
       const size_t left = piece.size() - taken;
-      if (left + kPiece > room) {
-        room = left + kPiece;
-        std::unique_ptr<char[]> bigger(new char[room]);
+      if (left + kPiece > pieces_room) {
+        pieces_room = left + kPiece;
+        std::unique_ptr<char[]> bigger(new char[pieces_room]);
         std::memcpy(bigger.get(), piece.data() + taken, left);
-        buf = std::move(bigger);
+        pieces = std::move(bigger);
       } else {
-        std::memmove(buf.get(), piece.data() + taken, left);
+        std::memmove(pieces.get(), piece.data() + taken, left);
       }
-      const size_t got = file.read(buf.get() + left, kPiece);
-      piece = std::string_view(buf.get(), left + got);
+      const size_t got = file.read(pieces.get() + left, kPiece);
+      piece = std::string_view(pieces.get(), left + got);
       start = 0;
       last = got < kPiece;
     }
@@ -383,6 +428,7 @@ struct Processor {
     Prepared p;
     p.skipped = skipped;
     p.unreadable = unreadable_in;
+    p.read_as = read_as;
     if (!exists || skipped) return p;
     if (whole_file) {
       p.write = std::move(streamed);
@@ -396,47 +442,53 @@ struct Processor {
     // The byte-order mark stays with text held as UTF-8 in the page it was read in: a
     // document converted to another page leaves it behind (UTF-16 to UTF-8 as well).
     if (context.page != file_page || !context.page->holds_utf8()) layout.bom = false;
-    std::string bytes;
-    std::optional<std::string_view> as_read;
+    // Nothing changed the text: the file stays exactly as it is, line ends included, and
+    // is not looked at again.
     if (unchanged || (!edited && only_read())) {
-      // Nothing changed the text: the file stays exactly as it is, line ends included.
-      bytes = std::move(original);
-      as_read = bytes;
-    } else {
-      if (edited) {
-        bytes = std::move(converted);
-        converted = {};
-      } else {
-        bytes = join_lines(doc, layout, eol);
-      }
-      // Text held in another form than its file's goes back to the file's bytes.
-      if (transcodes_file(*context.page)) {
-        std::string file;
-        encode_file_text(*context.page, bytes, file);
-        bytes = std::move(file);
-      }
-      as_read = original;
+      let_go();
+      return p;
     }
-    p.write = prepare_write_back(entry, bytes, dry_run, read_as, as_read);
+    std::string bytes;
+    if (edited) {
+      bytes = std::move(converted);
+      converted = {};
+    } else {
+      bytes = join_lines(doc, layout, eol);
+    }
+    // Text held in another form than its file's goes back to the file's bytes.
+    if (transcodes_file(*context.page)) {
+      std::string file;
+      encode_file_text(*context.page, bytes, file);
+      bytes = std::move(file);
+    }
+    if (bytes == original) {
+      let_go();
+      return p;
+    }
+    p.write = prepare_write_back(entry, bytes, dry_run, read_as, original);
     if (p.write.changed()) {
       if (hash) {
         // The journal keeps the file as it was read: its digest comes from these bytes,
         // not from reading the file again.
         p.new_hash = content_hash_hex(bytes);
-        if (as_read && !dry_run) p.old_hash = content_hash_hex(*as_read);
+        if (!dry_run) p.old_hash = content_hash_hex(original);
       }
       if (keep_output) p.bytes = std::move(bytes);
     }
-    // A large file's bytes are not kept for the next entry.
+    let_go();
+    return p;
+  }
+
+  // Done with the entry's bytes: a large file's buffers are not kept for the next entry.
+  void let_go() {
     if (original.capacity() > (16u << 20)) original = {};
     if (held.capacity() > (16u << 20)) held = {};
-    return p;
   }
 
   // The clipboard half of the write-back; answers whether its text changed, and then
   // keeps the new text in `kept` when asked to.
   bool put_on_clipboard(const std::string& entry, std::string& kept) {
-    if (!is_clipboard(entry) || file_exists(entry)) return false;
+    if (!is_clipboard(entry) || exists) return false;
     auto before = host.clipboard_text();
     if (!before) return false;  // the clipboard holds no text now: the result is dropped
     std::string text = join_crlf(doc);
@@ -477,24 +529,6 @@ class BufferingHost : public RunHost {
     calls.clear();
   }
 };
-
-// Same file, same clipboard: entries that must see each other's result.
-std::vector<long> previous_of_same_target(const std::vector<std::string>& files) {
-  std::vector<long> prev(files.size(), -1);
-  std::map<std::tuple<dev_t, ino_t, std::string>, long> last;
-  for (size_t i = 0; i < files.size(); ++i) {
-    struct stat st;
-    auto key = stat(files[i].c_str(), &st) == 0
-                   ? std::make_tuple(st.st_dev, st.st_ino, std::string())
-                   : std::make_tuple(dev_t(0), ino_t(0), files[i]);
-    auto [it, fresh] = last.try_emplace(key, static_cast<long>(i));
-    if (!fresh) {
-      prev[i] = it->second;
-      it->second = static_cast<long>(i);
-    }
-  }
-  return prev;
-}
 
 }  // namespace
 
@@ -569,6 +603,7 @@ struct Run {
       req.journal->before_replace(p.write.target(), p.new_hash, p.old_hash);
     p.write.commit();
     if (!p.write.changed()) return false;
+    note_replaced(p);
     note_lost(entry, p.write.lost());
     res.changed.push_back(entry);
     if (req.keep_output) res.outputs.push_back(std::move(p.bytes));
@@ -656,12 +691,22 @@ struct Run {
     return ok;
   }
 
-  bool is_waiting(const std::string& entry) const {
-    struct stat st;
-    if (waiting.empty() || stat(entry.c_str(), &st) != 0) return false;
+  // Whether the file just opened waits to be replaced: it is then put in place first, and
+  // the new content is what the entry reads.
+  bool is_waiting(const InputFile& file) const {
+    if (waiting.empty() || !file.is_regular()) return false;
     for (const Waiting& w : waiting)
-      if (w.dev == st.st_dev && w.ino == st.st_ino) return true;
+      if (w.dev == file.status().st_dev && w.ino == file.status().st_ino) return true;
     return false;
+  }
+
+  // In a parallel run, the files replaced so far, as they were read: an entry prepared
+  // from one of them read it before an earlier entry of the same file changed it.
+  bool remember_replaced = false;
+  std::set<std::pair<unsigned long long, unsigned long long>> replaced = {};
+  void note_replaced(const Prepared& p) {
+    if (remember_replaced && !req.dry_run && p.read_as)
+      replaced.insert({p.read_as->dev, p.read_as->ino});
   }
 
   // finish_entry for a run that writes.
@@ -683,6 +728,7 @@ struct Run {
     note_unreadable(entry, p);
     const FileStamp st = p.write.target_stamp();
     if (journaling()) req.journal->stage_replace(p.write.target(), p.new_hash, p.old_hash);
+    note_replaced(p);
     const size_t at = res.changed.size();
     res.changed.push_back(entry);
     if (req.keep_output) res.outputs.push_back(p.bytes);
@@ -723,8 +769,12 @@ struct Run {
       context.file_index = static_cast<int32_t>(i);
       host.progress(static_cast<int>(i), static_cast<int>(n), percent_of(i, n), entry);
       try {
-        if (is_waiting(entry) && !flush()) return;
-        proc.process(entry);
+        InputFile file(entry);
+        if (is_waiting(file)) {
+          if (!flush()) return;
+          file = InputFile(entry);
+        }
+        proc.process(entry, file);
         if (grouping())
           finish_entry_waiting(proc, i);
         else
@@ -750,6 +800,7 @@ struct Run {
     std::string error;
     bool failed = false;
     Prepared write;
+    std::optional<FileStamp> read_as;  // the file as the entry read it, failed or not
     RunContext context;
     FindResults found;
     std::string found_text;
@@ -776,91 +827,97 @@ struct Run {
       run.setup(*proc);
     }
 
-    // Everything of entry i short of putting it in place.
-    Slot prepare(size_t i, const std::string& entry) {
-      Slot done;
+    // Everything of entry i short of putting it in place, into `done`.
+    void prepare(size_t i, const std::string& entry, Slot& done) {
       context.file_index = static_cast<int32_t>(i);
       context.file_name = entry;
       context.find_ran = false;
+      proc->read_as.reset();
       try {
-        proc->process(entry);
+        InputFile file(entry);
+        proc->process(entry, file);
         done.write = proc->prepare(entry);
       } catch (const std::exception& e) {
         done.failed = true;
         done.error = e.what();
       }
+      done.read_as = proc->read_as;
       done.context = context;
       done.found = std::exchange(found, {});
       done.found_text = std::exchange(found_text, {});
+      done.found_hits = std::exchange(found_hits, {});
       done.calls.calls = std::exchange(buffered.calls, {});
-      done.ready = true;
-      return done;
     }
   };
 
-  // Files are prepared by `jobs` lanes at once (the calling thread is one of them) and
-  // put in place by the calling thread strictly in list order, so a failure or a stop
-  // leaves exactly what one job would have left. Entries naming the same file wait for
-  // the earlier one to be in place; the clipboard entry is done by the calling thread in
-  // its turn.
+  // How many entries a lane of a parallel run takes at once, at most.
+  static constexpr size_t kChunk = 16;
+
+  // Files are prepared by `jobs` lanes at once (the calling thread is one of them), a few
+  // entries at a time, and put in place by the calling thread strictly in list order, so
+  // a failure or a stop leaves exactly what one job would have left. An entry that read a
+  // file which an earlier entry then replaced (the same file listed twice, or under
+  // another name) is done again once that one is in place; the clipboard entry is done by
+  // the calling thread in its turn.
   void parallel(int jobs) {
     const size_t n = req.files.size();
-    const std::vector<long> prev = previous_of_same_target(req.files);
-    std::vector<Slot> slots(n);
+    const auto lanes = static_cast<size_t>(jobs);
+    // Entries taken a few at a time, so that the lanes seldom meet at the lock, but not so
+    // many that a short list leaves a lane without work.
+    const size_t chunk = std::clamp<size_t>(n / (lanes * 4), 1, kChunk);
+    // How far the lanes may run ahead of the files put in place. Waiting files count as
+    // not yet in place, so the lanes get room for them too.
+    const size_t window = lanes * chunk * 2 + (grouping() ? kMaxWaiting : 0);
+    std::vector<Slot> slots(std::min(n, window));  // entry i's in slots[i % slots.size()]
+    auto slot_of = [&](size_t i) -> Slot& { return slots[i % slots.size()]; };
     std::mutex m;
     std::condition_variable cv;
     size_t next = 0, committed = 0;
-    bool abort = false;
-    // How far the lanes may run ahead of the files put in place.
-    // Waiting files count as not yet in place, so the lanes get room for them too.
-    const size_t window = static_cast<size_t>(jobs) * 4 + (grouping() ? kMaxWaiting : 0);
-    auto may_take = [&] { return next < n && next < committed + window; };
+    std::atomic<bool> abort = false;
+    remember_replaced = true;
+    auto limit = [&] { return std::min(n, committed + window); };
+    // Prepares the next entries with `lane`; called and returning with the lock held.
+    auto take = [&](Lane& lane, std::unique_lock<std::mutex>& lock) {
+      const size_t first = next;
+      next = std::min(limit(), next + chunk);
+      const size_t end = next;
+      lock.unlock();
+      for (size_t k = first; k < end && !abort; ++k) {
+        Slot& slot = slot_of(k);
+        if (is_clipboard(req.files[k]))
+          slot.by_caller = true;
+        else
+          lane.prepare(k, req.files[k], slot);
+      }
+      lock.lock();
+      for (size_t k = first; k < end; ++k) slot_of(k).ready = true;
+      cv.notify_all();
+    };
 
     auto worker = [&] {
       Lane lane(*this, n);
       std::unique_lock lock(m);
       for (;;) {
-        cv.wait(lock, [&] { return abort || next >= n || may_take(); });
+        cv.wait(lock, [&] { return abort || next >= n || next < limit(); });
         if (abort || next >= n) return;
-        const size_t i = next++;
-        if (is_clipboard(req.files[i])) {
-          slots[i].by_caller = slots[i].ready = true;
-          cv.notify_all();
-          continue;
-        }
-        cv.wait(lock, [&] { return abort || prev[i] < static_cast<long>(committed); });
-        if (abort) return;
-        lock.unlock();
-        Slot done = lane.prepare(i, req.files[i]);
-        lock.lock();
-        slots[i] = std::move(done);
-        cv.notify_all();
+        take(lane, lock);
       }
     };
 
     std::vector<std::thread> threads;
-    for (int k = 1; k < jobs; ++k) threads.emplace_back(worker);
+    for (size_t k = 1; k < lanes; ++k) threads.emplace_back(worker);
     Lane own(*this, n);
-    std::optional<WorkerOperations> direct_ops;  // the clipboard entry's
+    std::optional<WorkerOperations> direct_ops;  // the clipboard entry's, and entries done again
     std::optional<Processor> direct;
 
     for (size_t i = 0; i < n;) {
       std::unique_lock lock(m);
-      if (!slots[i].ready) {
-        // Rather than wait, prepare the next entry here, when nothing holds it back.
-        if (may_take() && !is_clipboard(req.files[next]) &&
-            prev[next] < static_cast<long>(committed)) {
-          const size_t k = next++;
-          lock.unlock();
-          Slot done = own.prepare(k, req.files[k]);
-          lock.lock();
-          slots[k] = std::move(done);
-          cv.notify_all();
-        } else if (may_take() && is_clipboard(req.files[next])) {
-          const size_t k = next++;
-          slots[k].by_caller = slots[k].ready = true;
+      if (!slot_of(i).ready) {
+        if (next < limit()) {
+          // Rather than wait, prepare the next entries here.
+          take(own, lock);
         } else if (!waiting.empty()) {
-          // The lanes may be waiting for these files: put them in place now.
+          // The lanes may be waiting for room: put the waiting files in place now.
           lock.unlock();
           const bool ok = flush();
           lock.lock();
@@ -872,7 +929,7 @@ struct Run {
         }
         continue;
       }
-      Slot slot = std::move(slots[i]);
+      Slot slot = std::exchange(slot_of(i), Slot{});
       lock.unlock();
 
       if (host.stop_requested()) {
@@ -884,7 +941,11 @@ struct Run {
       context.file_index = static_cast<int32_t>(i);
       host.progress(static_cast<int>(i), static_cast<int>(n), percent_of(i, n), entry);
       bool ok = true;
-      if (slot.by_caller) {
+      // Read before an earlier entry replaced the file: all the entry did is dropped.
+      const bool again = !slot.by_caller && slot.read_as &&
+                         replaced.contains({slot.read_as->dev, slot.read_as->ino});
+      if (again && !flush()) break;
+      if (slot.by_caller || again) {
         if (!direct) {
           direct_ops = req.make_operations();
           give_env(direct_ops->chain,
@@ -894,8 +955,12 @@ struct Run {
           setup(*direct);
         }
         try {
-          direct->process(entry);
-          finish_entry(*direct, entry);
+          InputFile file(entry);
+          direct->process(entry, file);
+          if (again && grouping())
+            finish_entry_waiting(*direct, i);
+          else
+            finish_entry(*direct, entry);
         } catch (const std::exception& e) {
           if (flush() && !flush_failed) {
             context.file_name = entry;

@@ -1,7 +1,5 @@
 #include "core/operations/find_op.h"
 
-#include <algorithm>
-
 #include "core/encoding/code_page.h"
 #include "core/find/find_hits.h"
 #include "core/operations/catalogue.h"
@@ -37,12 +35,8 @@ void FindOp::set_env(const OperationEnv& env) {
 
 std::optional<std::string> FindOp::line_key() const {
   const std::string& query = params().text("Edit_find1");
-  // Several terms, or a query that folds, need the line itself to tell.
+  // Several terms need the line itself to tell.
   if (query.empty() || query.find(" and ") != std::string::npos) return std::nullopt;
-  if (!env().case_sensitive && std::any_of(query.begin(), query.end(), [](char c) {
-        return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
-      }))
-    return std::nullopt;
   return query;
 }
 

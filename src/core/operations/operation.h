@@ -87,9 +87,9 @@ class IControlTF {
   enum class TextEffect { None, Reads, Changes };
   virtual TextEffect text_effect() const { return TextEffect::Changes; }
   // For a member that only reads: bytes (of the current code page) that a line must hold
-  // for the member to find anything in it when it sees whole lines, so that the run may
-  // pass over the others; nothing when it cannot tell. Such a member's document step must
-  // not need the document's lines.
+  // for the member to find anything in it when it sees whole lines (where the run ignores
+  // letter case, up to the case of A-Z), so that the run may pass over the others; nothing
+  // when it cannot tell. Such a member's document step must not need the document's lines.
   virtual std::optional<std::string> line_key() const { return std::nullopt; }
   // Whether the member, as set now, changes each whole line on its own, whatever its place
   // and its neighbours, so that edit_text_lines may change a file's text at once instead

@@ -95,47 +95,76 @@ bool is_dot_name(std::string_view name) {
   return name == "." || name == "..";
 }
 
-// A real directory, not a link to one: recursion never follows links, so a loop of links
-// cannot make a scan endless.
-bool is_real_dir(const std::string& path) {
+// A directory's entry with what the listing says it is (DT_UNKNOWN where it does not).
+struct Name {
+  std::string name;
+  unsigned char type;
+};
+
+// What the entry at path is (S_IFREG, S_IFDIR, ...; 0 when it cannot be told), a symbolic
+// link with `follow` what it points to. The listing says it for most entries, so most of a
+// tree is scanned without looking at each file on its own.
+mode_t kind_of(const std::string& path, unsigned char type, bool follow) {
+  switch (type) {
+    case DT_REG:
+      return S_IFREG;
+    case DT_DIR:
+      return S_IFDIR;
+    case DT_LNK:
+      if (!follow) return S_IFLNK;
+      break;
+    case DT_UNKNOWN:
+      break;
+    default:
+      return S_IFIFO;  // a pipe, a socket or a device: neither a file nor a directory here
+  }
   struct stat st;
-  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if ((follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) return 0;
+  return st.st_mode & S_IFMT;
 }
 
-std::vector<std::string> read_names(const std::string& dir) {
-  std::vector<std::string> names;
+// A real directory, not a link to one: recursion never follows links, so a loop of links
+// cannot make a scan endless.
+bool is_real_dir(const std::string& path, unsigned char type) {
+  return kind_of(path, type, false) == S_IFDIR;
+}
+
+std::vector<Name> read_names(const std::string& dir) {
+  std::vector<Name> names;
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return names;
-  while (const dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
+  while (const dirent* e = ::readdir(d)) names.push_back({e->d_name, e->d_type});
   ::closedir(d);
   // In the order a file manager shows them; the disk's own order means nothing to anyone.
-  std::sort(names.begin(), names.end(), natural_less);
+  std::sort(names.begin(), names.end(),
+            [](const Name& a, const Name& b) { return natural_less(a.name, b.name); });
   return names;
 }
 
 void get_files_in(const std::string& dir, LineList& list, bool recurse,
                   const std::function<void()>* pump) {
-  for (const std::string& name : read_names(dir)) {
-    const std::string path = dir + name;
-    if (recurse && !is_dot_name(trim(name)) && is_real_dir(path)) {
+  for (const auto& [name, type] : read_names(dir)) {
+    std::string path = dir + name;
+    if (recurse && !is_dot_name(trim(name)) && is_real_dir(path, type)) {
       if (pump && *pump) (*pump)();
       get_files_in(path + "/", list, true, nullptr);
     }
-    if (file_exists(path)) list.push_back(path);
+    if (kind_of(path, type, true) == S_IFREG) list.push_back(std::move(path));
   }
 }
 
 void list_dir_in(const std::string& dir, LineList& list, bool recurse, std::string_view mode) {
-  for (const std::string& name : read_names(dir)) {
-    const std::string path = dir + name;
-    if (recurse && !is_dot_name(trim(name)) && is_real_dir(path))
+  for (const auto& [name, type] : read_names(dir)) {
+    std::string path = dir + name;
+    if (recurse && !is_dot_name(trim(name)) && is_real_dir(path, type))
       list_dir_in(path + "/", list, true, mode);
     if (mode == "all") {
-      if (!is_dot_name(name)) list.push_back(path);
+      if (!is_dot_name(name)) list.push_back(std::move(path));
     } else if (mode == "dir") {
-      if (!is_dot_name(name) && dir_exists(path)) list.push_back(path);
-    } else if (file_exists(path)) {
-      list.push_back(path);
+      if (!is_dot_name(name) && kind_of(path, type, true) == S_IFDIR)
+        list.push_back(std::move(path));
+    } else if (kind_of(path, type, true) == S_IFREG) {
+      list.push_back(std::move(path));
     }
   }
 }
@@ -206,32 +235,42 @@ std::string read_file_bytes_or_throw(const std::string& file_name) {
   return std::move(*data);
 }
 
-FilePieces::FilePieces(const std::string& file_name) : name_(file_name) {
-  Fd f(::open(file_name.c_str(), O_RDONLY | O_CLOEXEC));
-  if (f.fd < 0) throw cannot_open_error(file_name, reason(errno));
-  struct stat st;
-  if (::fstat(f.fd, &st) != 0) throw cannot_open_error(file_name, reason(errno));
-  if (S_ISDIR(st.st_mode)) throw cannot_open_error(file_name, reason(EISDIR));
-  std::swap(fd_, f.fd);
+InputFile::InputFile(const std::string& file_name) : name_(file_name) {
+  // Without blocking: opening a pipe for reading would wait for a writer.
+  Fd f(::open(file_name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (f.fd < 0) {
+    const int err = errno;
+    // A regular file that cannot be opened is an error; a name that names none is not.
+    struct stat st;
+    if (err != ENOENT && ::stat(file_name.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      throw cannot_open_error(file_name, reason(err));
+    return;
+  }
+  if (::fstat(f.fd, &st_) != 0) throw cannot_open_error(file_name, reason(errno));
+  if (S_ISREG(st_.st_mode)) std::swap(fd_, f.fd);
 }
 
-FilePieces::~FilePieces() {
+InputFile::~InputFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-size_t FilePieces::read(std::string& out, size_t max) {
-  const size_t start = out.size();
-  out.resize(start + max);
-  try {
-    out.resize(start + read(out.data() + start, max));
-  } catch (...) {
-    out.resize(start);
-    throw;
-  }
-  return out.size() - start;
+InputFile::InputFile(InputFile&& o) noexcept {
+  *this = std::move(o);
 }
 
-size_t FilePieces::read(char* into, size_t max) {
+InputFile& InputFile::operator=(InputFile&& o) noexcept {
+  if (this != &o) {
+    if (fd_ >= 0) ::close(fd_);
+    name_ = std::move(o.name_);
+    fd_ = std::exchange(o.fd_, -1);
+    st_ = o.st_;
+    done_ = o.done_;
+  }
+  return *this;
+}
+
+size_t InputFile::read(char* into, size_t max) {
+  const auto size = static_cast<unsigned long long>(st_.st_size);
   size_t have = 0;
   while (have < max) {
     const ssize_t n = ::read(fd_, into + have, max - have);
@@ -241,8 +280,33 @@ size_t FilePieces::read(char* into, size_t max) {
     }
     if (n == 0) break;
     have += static_cast<size_t>(n);
+    done_ += static_cast<unsigned long long>(n);
+    // A regular file reads short only at its end: where that is the size the file had when
+    // opened, there is nothing to ask for again. (A file that grew meanwhile has another
+    // stamp now, which a run checks before it writes.)
+    if (have < max && done_ == size && size > 0) break;
   }
   return have;
+}
+
+void InputFile::read_to_end(std::string& out) {
+  // The size is only a hint: a file that grows or a /proc file of size 0 is read to its end.
+  const auto size = static_cast<unsigned long long>(st_.st_size);
+  size_t room = size > done_ ? static_cast<size_t>(size - done_) + 1 : 4096;
+  for (;;) {
+    const size_t start = out.size();
+    out.resize(start + room);
+    size_t got = 0;
+    try {
+      got = read(out.data() + start, room);
+    } catch (...) {
+      out.resize(start);
+      throw;
+    }
+    out.resize(start + got);
+    if (got < room) return;
+    room = std::max<size_t>(room, 4096) * 2;
+  }
 }
 
 void load_lines(const std::string& file_name, LineList& lines) {

@@ -7,6 +7,8 @@
 // build or expect end in "/".
 #pragma once
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,24 +32,34 @@ std::string read_file_bytes_or_throw(const std::string& file_name);
 // with the system's error number in *error when asked for.
 std::optional<std::string> read_file_bytes(const std::string& file_name, int* error = nullptr);
 
-// A file read a piece at a time, for files too large to hold twice; throws as load_lines
-// does.
-class FilePieces {
+// A file opened for reading, whole or a piece at a time. What it is (a regular file or not,
+// its stamp) comes from the open descriptor: one look at the file, and it is the file read.
+class InputFile {
  public:
-  explicit FilePieces(const std::string& file_name);
-  ~FilePieces();
-  FilePieces(const FilePieces&) = delete;
-  FilePieces& operator=(const FilePieces&) = delete;
+  // Opens the file `file_name` names (links followed) when it is a regular file; anything
+  // else (nothing there, a directory, a pipe) leaves it closed. A pipe or a device does
+  // not hold up the opening. Throws as load_lines does when a regular file is there but
+  // cannot be opened.
+  explicit InputFile(const std::string& file_name);
+  ~InputFile();
+  InputFile(InputFile&& o) noexcept;
+  InputFile& operator=(InputFile&& o) noexcept;
 
-  // Appends up to `max` more bytes of the file to `out` (fewer only at its end); answers
-  // how many, 0 at the end.
-  size_t read(std::string& out, size_t max);
-  // The same into `into`, which has room for `max` bytes.
+  bool is_regular() const { return fd_ >= 0; }
+  // The file's status when it was opened (with is_regular()).
+  const struct stat& status() const { return st_; }
+
+  // Up to `max` more bytes into `into` (fewer only at the end); answers how many, 0 at the
+  // end. Throws as load_lines does.
   size_t read(char* into, size_t max);
+  // Appends the rest of the file to `out`, whose buffer a caller may keep from file to file.
+  void read_to_end(std::string& out);
 
  private:
   std::string name_;
   int fd_ = -1;
+  struct stat st_ = {};
+  unsigned long long done_ = 0;  // bytes read so far
 };
 
 // Appends the files of dir (and with recurse, of its subdirectories, depth-first at the

@@ -243,9 +243,10 @@ TEST_F(RunDriverTest, FindLeavesEveryFileAsItWas) {
   }
 }
 
-// A find over whole lines looks only at the lines that hold its query's bytes; it must
-// report exactly what looking at every line reports. A member that reads without telling
-// what it needs makes the run look at every line.
+// A find over whole lines looks only at the lines that hold its query's bytes (in either
+// case of A-Z where the run ignores case); it must report exactly what looking at every
+// line reports, a letter that is the second byte of a character included. A member that
+// reads without telling what it needs makes the run look at every line.
 TEST_F(RunDriverTest, FindOverCandidateLinesMatchesEveryLine) {
   struct Reader : Operation {
     Reader() : Operation({}) { set_enabled(true); }
@@ -261,33 +262,35 @@ TEST_F(RunDriverTest, FindOverCandidateLinesMatchesEveryLine) {
       // Hits many lines apart and a line or two apart.
       std::string(40, '\n') + "foo\r\n" + std::string(17, '\n') + "a\nfoo" + std::string(70, 'x') +
           "\nfoo\n",
+      // Letters in both cases, and 丂, whose second byte is "A".
+      "FOO\r\n\x81\x41\r\nFoO A\r\n\x81\x41" + tong + "a\r\n",
   };
   std::vector<std::string> files;
   for (size_t i = 0; i < std::size(texts); ++i) {
     files.push_back(dir / ("f" + std::to_string(i)));
     write_file(files.back(), texts[i]);
   }
-  for (const std::string& query : {std::string("foo"), jie}) {
-    for (EolPolicy eol : {EolPolicy::Keep, EolPolicy::CrLf}) {
-      FindResults seen[2];
-      for (bool every_line : {false, true}) {
-        FindOp find;
-        find.params().set("Edit_find1", query);
-        find.set_enabled(true);
-        Reader reader;
-        RunRequest r = request(files, false, eol);
-        r.case_sensitive = true;
-        r.scope.select(scope_mode::kWhole);
-        r.chain.append(&find);
-        if (every_line) r.chain.append(&reader);
-        ASSERT_EQ(run(std::move(r)).status, RunStatus::Done);
-        EXPECT_TRUE(context.find_ran);
-        seen[every_line] = results;
+  for (const std::string& query : {std::string("foo"), jie, std::string("FoO"), std::string("a")})
+    for (bool exact : {true, false})
+      for (EolPolicy eol : {EolPolicy::Keep, EolPolicy::CrLf}) {
+        FindResults seen[2];
+        for (bool every_line : {false, true}) {
+          FindOp find;
+          find.params().set("Edit_find1", query);
+          find.set_enabled(true);
+          Reader reader;
+          RunRequest r = request(files, false, eol);
+          r.case_sensitive = exact;
+          r.scope.select(scope_mode::kWhole);
+          r.chain.append(&find);
+          if (every_line) r.chain.append(&reader);
+          ASSERT_EQ(run(std::move(r)).status, RunStatus::Done);
+          EXPECT_TRUE(context.find_ran);
+          seen[every_line] = results;
+        }
+        EXPECT_FALSE(seen[1].empty()) << query;
+        EXPECT_EQ(seen[0], seen[1]) << query << (exact ? " exact" : " ignoring case");
       }
-      EXPECT_FALSE(seen[1].empty()) << query;
-      EXPECT_EQ(seen[0], seen[1]) << query;
-    }
-  }
   for (size_t i = 0; i < std::size(texts); ++i) EXPECT_EQ(read_file(files[i]), texts[i]);
 }
 
@@ -445,7 +448,8 @@ TEST_F(RunDriverTest, DryRunWritesNothing) {
 }
 
 // Parallel runs put files in place in list order: the outcome is that of one job, also
-// for the same file listed twice and for a failure in the middle.
+// for the same file listed twice, under its own name or another, and for a failure in the
+// middle.
 TEST_F(RunDriverTest, ParallelRunMatchesOneJob) {
   auto make_tree = [&](const std::string& sub) {
     std::filesystem::create_directory(dir / sub);
@@ -456,6 +460,13 @@ TEST_F(RunDriverTest, ParallelRunMatchesOneJob) {
       files.push_back(f);
       if (k % 7 == 3) files.push_back(f);  // listed twice: the second run sees the first
       if (k == 20) files.push_back(kClipboardEntry);
+      // Other names for the same file, listed next or a few entries later.
+      if (k == 5) {
+        files.push_back(dir / (sub + "/link5.txt"));
+        std::filesystem::create_symlink(f, files.back());
+      }
+      if (k == 12) std::filesystem::create_hard_link(f, dir / (sub + "/hard12.txt"));
+      if (k == 15) files.push_back(dir / (sub + "/hard12.txt"));
     }
     write_file(dir / (sub + "/bad.txt"), "x");
     files.insert(files.begin() + 30, dir / (sub + "/bad.txt"));
@@ -506,6 +517,9 @@ TEST_F(RunDriverTest, ParallelRunMatchesOneJob) {
   EXPECT_EQ(many.context.file_index, one.context.file_index);
   EXPECT_EQ(many.clipboard, one.clipboard);
   EXPECT_EQ(one.contents[3], "{{line 3}}\r\n{{second}}\r\n");
+  EXPECT_EQ(read_file(dir / "many/f5.txt"), "{{line 5}}\r\n{{second}}\r\n");
+  // A hard link keeps the file as it was when the other name gets new content.
+  EXPECT_EQ(read_file(dir / "many/hard12.txt"), "{line 12}\r\n{second}\r\n");
   EXPECT_EQ(one.contents.back(), "line 39\nsecond\n");
   // Nothing prepared ahead of the failure is left lying around.
   for (auto& e : std::filesystem::directory_iterator(dir / "many"))
