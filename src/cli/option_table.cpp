@@ -318,6 +318,46 @@ command: OLD holds wildcards (the same as
 .B replace
 命令一起使用：OLD 含通配符（等同于
 .BR "\-\-set CheckBox_th_r1=1" ）。)roff"},
+    {{"-g", "--groups"},
+     "",
+     1,
+     Value::None,
+     "with replace -E: $1 or \\1 in NEW is the first group of OLD,\n$0 the whole match, $$ "
+     "a dollar",
+     R"roff(With the
+.B replace
+command and
+.BR \-E :
+NEW refers to the groups of OLD,
+.B $1
+or
+.B \e1
+to the first,
+.B ${12}
+to the twelfth,
+.B $0
+to the whole match, and
+.B $$
+is a dollar (the same as
+.BR "\-\-set CheckBox_th_groups=1" ).
+A reference to a group OLD lacks stops the run before any file.)roff",
+     R"roff(与
+.B replace
+命令和
+.B \-E
+一起使用：NEW 中可以引用 OLD 的分组，
+.B $1
+或
+.B \e1
+为第一个分组，
+.B ${12}
+为第十二个，
+.B $0
+为整个匹配，
+.B $$
+为一个美元符号（等同于
+.BR "\-\-set CheckBox_th_groups=1" ）。
+引用 OLD 中没有的分组时，处理在读任何文件之前停止。)roff"},
     {{"--encoding"},
      "E",
      2,

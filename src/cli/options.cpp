@@ -31,18 +31,26 @@ Setting parse_setting(const std::string& option, const std::string& arg, bool fr
   return {arg.substr(0, eq), arg.substr(eq + 1), from_file};
 }
 
-UsageError not_replace(bool regex) {
-  return UsageError(format_message(tr("%s belongs to the replace command"), regex ? "-E" : "-w"));
+UsageError not_replace(const char* option) {
+  return UsageError(format_message(tr("%s belongs to the replace command"), option));
 }
+
+// The replace command's own flags.
+struct ReplaceFlags {
+  bool regex = false, wildcards = false, groups = false;
+  const char* first() const { return regex ? "-E" : wildcards ? "-w" : groups ? "-g" : nullptr; }
+};
 
 // The command's operation and controls, in the order --op and --set would give them, ahead
 // of the --set options of the command line (which therefore win).
-void expand_verb(Options& o, const Verb& verb, bool regex, bool wildcards) {
+void expand_verb(Options& o, const Verb& verb, const ReplaceFlags& flags) {
   const std::string name(verb.name);
   if (o.op)
     throw UsageError(format_message(tr("'%s' chooses operation [%d]; --op cannot be given as well"),
                                     name.c_str(), verb.op));
-  if ((regex || wildcards) && verb.name != "replace") throw not_replace(regex);
+  if (flags.first() && verb.name != "replace") throw not_replace(flags.first());
+  if (flags.groups && !flags.regex)
+    throw UsageError(tr("-g refers to groups of a regular expression: give -E as well"));
   if (o.paths.size() < verb.args.size()) {
     std::string usage;
     for (std::string_view a : verb.args) usage += " " + std::string(a);
@@ -55,8 +63,9 @@ void expand_verb(Options& o, const Verb& verb, bool regex, bool wildcards) {
     settings.push_back({std::string(f.control), std::string(f.value), false});
   for (size_t k = 0; k < verb.args.size(); ++k)
     settings.push_back({std::string(verb.controls[k]), o.paths[k], verb.arg_is_file});
-  if (regex) settings.push_back({"CheckBox_th_r2", "1", false});
-  if (wildcards) settings.push_back({"CheckBox_th_r1", "1", false});
+  if (flags.regex) settings.push_back({"CheckBox_th_r2", "1", false});
+  if (flags.wildcards) settings.push_back({"CheckBox_th_r1", "1", false});
+  if (flags.groups) settings.push_back({"CheckBox_th_groups", "1", false});
   o.paths.erase(o.paths.begin(), o.paths.begin() + static_cast<std::ptrdiff_t>(verb.args.size()));
   settings.insert(settings.end(), o.settings.begin(), o.settings.end());
   o.settings = std::move(settings);
@@ -68,7 +77,7 @@ void expand_verb(Options& o, const Verb& verb, bool regex, bool wildcards) {
 Options parse_args(const std::vector<std::string>& args) {
   Options o;
   bool options_end = false;
-  bool regex = false, wildcards = false;
+  ReplaceFlags replace_flags;
   // Options may stand before or after the command: the command is the first word that is
   // not an option, when it names one. A path named like a command follows "--" or is
   // written "./replace".
@@ -147,9 +156,11 @@ Options parse_args(const std::vector<std::string>& args) {
       flag(on);
       o.case_sensitive = arg == "--case-sensitive" || arg == "-s";
     } else if (arg == "-E") {
-      flag(regex);
+      flag(replace_flags.regex);
     } else if (arg == "-w") {
-      flag(wildcards);
+      flag(replace_flags.wildcards);
+    } else if (arg == "-g" || arg == "--groups") {
+      flag(replace_flags.groups);
     } else if (arg == "--encoding") {
       const std::string v = value();
       EncodingChoice choice;
@@ -202,9 +213,9 @@ Options parse_args(const std::vector<std::string>& args) {
     throw UsageError(tr("-0 says how --files-from separates its paths; give both"));
   if (o.json && o.results) throw UsageError(tr("--json and --results: give one of them"));
   if (verb)
-    expand_verb(o, *verb, regex, wildcards);
-  else if (regex || wildcards)
-    throw not_replace(regex);
+    expand_verb(o, *verb, replace_flags);
+  else if (replace_flags.first())
+    throw not_replace(replace_flags.first());
   return o;
 }
 

@@ -13,7 +13,8 @@ const std::vector<Verb>& verbs() {
        {"OLD", "NEW"},
        {"Edit_th1", "Edit_th2"},
        {},
-       "replace OLD with NEW (-E: OLD is a regular expression, -w: wildcards)"},
+       "replace OLD with NEW (-E: OLD is a regular expression, -w: wildcards;\n-E -g: $1 or "
+       "\\1 in NEW is a group of OLD)"},
       {"save-as",
        5,
        {"SUFFIX"},

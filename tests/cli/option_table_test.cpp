@@ -69,6 +69,7 @@ TEST(OptionTable, TheParserKnowsEveryOption) {
     for (std::string_view name : o.names) {
       std::vector<std::string> args;
       if (name == "-E" || name == "-w") args = {"replace", "a", "b"};
+      if (name == "-g" || name == "--groups") args = {"replace", "-E", "a", "b"};
       args.emplace_back(name);
       if (o.value == Value::Encoding)
         args.emplace_back("big5");

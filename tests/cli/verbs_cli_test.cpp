@@ -51,6 +51,10 @@ const Row kRows[] = {
     {{"replace", "-E", "a+", "x"},
      {"--op", "4", "--set", "Edit_th1=a+", "--set", "Edit_th2=x", "--set", "CheckBox_th_r2=1"},
      "aab\n"},
+    {{"replace", "-E", "-g", "(a)(b)", "$2\\1"},
+     {"--op", "4", "--set", "Edit_th1=(a)(b)", "--set", "Edit_th2=$2\\1", "--set",
+      "CheckBox_th_r2=1", "--set", "CheckBox_th_groups=1"},
+     "abc\n"},
     {{"replace", "-w", "a*c", "x"},
      {"--op", "4", "--set", "Edit_th1=a*c", "--set", "Edit_th2=x", "--set", "CheckBox_th_r1=1"},
      "abcd\n"},
@@ -138,6 +142,8 @@ TEST_F(Verbs, MisusedCommandsAreUsageErrors) {
       {{"replace", "a", "b", "--op", "6", "f.txt"}, "--op cannot be given"},
       {{"find", "-E", "a", "f.txt"}, "-E belongs to the replace command"},
       {{"-w", "f.txt"}, "-w belongs to the replace command"},
+      {{"--groups", "upper", "f.txt"}, "-g belongs to the replace command"},
+      {{"replace", "-g", "(a)", "$1", "f.txt"}, "give -E as well"},
   };
   for (const Case& c : cases) {
     Outcome r = run(c.args, root);

@@ -468,10 +468,18 @@ GroupReplacement parse_group_replacement(std::string_view replacement, const Cod
 }
 
 RunError missing_group_error(const GroupReplacement& replacement, int groups) {
-  const std::string ref = replacement.highest_written;
-  std::string text = "替换为中的 " + ref + " 所指的分组不存在: 正则表达式";
-  text += groups == 0 ? std::string("没有分组.") : "只有 " + std::to_string(groups) + " 个分组.";
-  return RunError(code_page().from_utf8(text));
+  const std::string ref = shown_name(replacement.highest_written);
+  if (groups == 0)
+    return RunError(format_message(tr("The replacement refers to %s, a group that does not "
+                                      "exist: the regular expression has no groups."),
+                                   ref.c_str()));
+  return RunError(format_message(
+      trn("The replacement refers to %s, a group that does not exist: the regular expression "
+          "has only %d group.",
+          "The replacement refers to %s, a group that does not exist: the regular expression "
+          "has only %d groups.",
+          static_cast<unsigned long>(groups)),
+      ref.c_str(), groups));
 }
 
 std::string wildcard_to_regex(std::string_view wildcard) {

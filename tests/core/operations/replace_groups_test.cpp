@@ -127,9 +127,15 @@ TEST_F(ReplaceGroups, MissingGroupStopsBeforeTheRun) {
     const char* message;
   };
   const Missing cases[] = {
-      {"(a)(b)", "$1\\3$2", "替换为中的 \\3 所指的分组不存在: 正则表达式只有 2 个分组."},
-      {"ab", "[$1]", "替换为中的 $1 所指的分组不存在: 正则表达式没有分组."},
-      {"(a)", "${10}$2", "替换为中的 ${10} 所指的分组不存在: 正则表达式只有 1 个分组."},
+      {"(a)(b)", "$1\\3$2",
+       "The replacement refers to \\3, a group that does not exist: the regular expression has "
+       "only 2 groups."},
+      {"ab", "[$1]",
+       "The replacement refers to $1, a group that does not exist: the regular expression has "
+       "no groups."},
+      {"(a)", "${10}$2",
+       "The replacement refers to ${10}, a group that does not exist: the regular expression "
+       "has only 1 group."},
   };
   const std::string f = dir / "a.txt";
   write_file(f, "ab");
@@ -147,7 +153,9 @@ TEST_F(ReplaceGroups, MissingGroupStopsBeforeTheRun) {
       std::vector<ReplaceRow>{parse_replace_row("(a)=$1"), parse_replace_row("b=$1")});
   RunResult r = run(*op, {f}, EncodingChoice::Auto);
   EXPECT_EQ(r.status, RunStatus::Failed);
-  EXPECT_EQ(code_page().to_utf8(r.error), "替换为中的 $1 所指的分组不存在: 正则表达式没有分组.");
+  EXPECT_EQ(r.error,
+            "The replacement refers to $1, a group that does not exist: the regular expression "
+            "has no groups.");
   EXPECT_EQ(read_file(f), "ab");
 }
 
