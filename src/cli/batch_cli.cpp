@@ -30,6 +30,7 @@
 #include "core/operations/replace_op.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/sys_settings.h"
+#include "core/textsvc/file_attributes.h"
 #include "core/textsvc/file_services.h"
 #include "core/textsvc/message_catalogue.h"
 #include "core/textsvc/messages.h"
@@ -150,6 +151,9 @@ void print_summary(const RunResult& res, bool quiet) {
                            n),
                        n));
   }
+  for (const auto& n : res.not_kept)
+    say(format_message(tr("%s: rewritten, but could not keep its %s"), for_terminal(n.path).c_str(),
+                       lost_attributes_words(n.lost).c_str()));
   if (quiet) return;
   const size_t changed = res.changed.size(), skipped = res.skipped.size();
   const size_t done = static_cast<size_t>(res.files_done);

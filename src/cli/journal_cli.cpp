@@ -8,6 +8,7 @@
 #include "core/batch/text_diff.h"
 #include "core/encoding/code_page.h"
 #include "core/run_error.h"
+#include "core/textsvc/file_attributes.h"
 #include "core/textsvc/file_services.h"
 #include "core/textsvc/messages.h"
 
@@ -114,6 +115,11 @@ int undo(const std::string& id, std::FILE* out, std::FILE* err) {
     std::fprintf(out, "%s\n", tr("Changed since the run, left as they are:"));
     print_list(out, tr("changed"), rep.changed);
   }
+  for (const auto& [path, lost] : rep.not_kept)
+    std::fprintf(err, "%s: %s\n", kProgramName,
+                 format_message(tr("%s: restored, but could not keep its %s"),
+                                shown_name(path).c_str(), lost_attributes_words(lost).c_str())
+                     .c_str());
   for (const std::string& f : rep.failed) std::fprintf(err, "%s: %s\n", kProgramName, f.c_str());
   std::fprintf(
       out, "%s\n",

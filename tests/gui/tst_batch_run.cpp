@@ -1,4 +1,6 @@
 // The run as a user drives it: file list, scope, one enabled panel, Start, the boxes.
+#include <pwd.h>
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDialog>
@@ -12,6 +14,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "core/support/file_powers.h"
 #include "gui/panels/control_form.h"
 #include "gui/results/find_results_pane.h"
 #include "gui/shell/main_window.h"
@@ -293,6 +296,29 @@ class TestBatchRun : public QObject {
     QCOMPARE(w.file_list().size(), size_t(4));
     QVERIFY(std::find(w.file_list().begin(), w.file_list().end(),
                       (dir + "/sub/c.txt").toStdString()) != w.file_list().end());
+  }
+
+  // A file the run could not give back to its owner (only root may give a file away) is
+  // named in the box that ends the run, with what it lost; the others are not.
+  void ownerNotKeptIsNamed() {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody) QSKIP("needs root and a user nobody");
+    MainWindow w;
+    const QString theirs = file("theirs.txt", "a\n"), mine = file("mine.txt", "a\n");
+    QCOMPARE(::chown(QFile::encodeName(theirs).constData(), nobody->pw_uid, gid_t(-1)), 0);
+    enable(w.ensure_panel("TControlForm_ucase"));
+    w.add_files({mine, theirs});
+    {
+      lq::testing_support::WithoutFilePowers plain({CAP_CHOWN});
+      if (!plain.active()) QSKIP("the power to give files away cannot be given up here");
+      QVERIFY(run(w));
+    }
+    QCOMPARE(read_file(theirs), QByteArray("A\n"));
+    QTRY_COMPARE(boxes_.size(), 1);
+    const QString text = boxes_[0].text;
+    QVERIFY2(text.contains("\n\n1 个文件改写后未能保留原有的：\n" + theirs + "  （所有者）"),
+             qPrintable(text));
+    QVERIFY2(!text.contains(mine), qPrintable(text));
   }
 };
 

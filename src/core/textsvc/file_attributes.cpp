@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "core/run_error.h"
+#include "core/textsvc/messages.h"
+
 namespace lq {
 namespace {
 
@@ -79,6 +82,24 @@ void copy_xattrs(const std::string& from, int to_fd, LostAttributes& lost) {
 }
 
 }  // namespace
+
+std::string lost_attributes_words(const LostAttributes& lost) {
+  std::vector<std::string> items;
+  if (lost.owner) items.emplace_back(trc("kept by a rewrite", "owner"));
+  if (lost.group) items.emplace_back(trc("kept by a rewrite", "group"));
+  if (lost.mode) items.emplace_back(trc("kept by a rewrite", "permission bits"));
+  if (lost.unlisted)
+    items.emplace_back(trc("kept by a rewrite", "extended attributes (they could not be read)"));
+  for (const std::string& name : lost.attributes)
+    items.push_back(name == kAclAttribute
+                        ? std::string("ACL")
+                        : format_message(trc("kept by a rewrite", "extended attribute %s"),
+                                         shown_name(name).c_str()));
+  std::string out;
+  for (const std::string& item : items)
+    out += (out.empty() ? "" : trc("between items", ", ")) + item;
+  return out;
+}
 
 LostAttributes copy_file_attributes(const std::string& from, const struct stat& from_st, int to_fd,
                                     bool& ok) {

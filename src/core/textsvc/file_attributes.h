@@ -26,6 +26,10 @@ struct LostAttributes {
   bool empty() const { return !owner && !group && !mode && !unlisted && attributes.empty(); }
 };
 
+// What was lost, in the words of the messages' language: "owner, ACL, extended attribute
+// user.tag" ("所有者、ACL、扩展属性 user.tag").
+std::string lost_attributes_words(const LostAttributes& lost);
+
 // Gives the open file `to_fd` the owner, group, permission bits and extended attributes
 // of the file `from` (no link), whose status is `from_st`: owner and group first (a change
 // of owner clears set-ID bits and file capabilities), then the attributes, then the bits

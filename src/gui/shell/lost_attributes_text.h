@@ -1,5 +1,6 @@
 // What a rewritten file could not keep, in the window's words: "所有者、ACL、扩展属性
-// user.tag". Shown after a run, a save and an undo, so nothing is lost without a word.
+// user.tag" (lost_attributes_words). Shown after a run, a save and an undo, so nothing is
+// lost without a word.
 #pragma once
 
 #include <QString>
