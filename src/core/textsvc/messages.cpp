@@ -4,6 +4,7 @@
 #include <libintl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -35,6 +36,8 @@ std::string exe_dir() {
   return exe.substr(0, exe.rfind('/') + 1);
 }
 
+std::atomic<bool> g_bound{false};  // bind_catalogue has run
+
 // Catalogues come as UTF-8, whatever the locale's character set; the system's own texts
 // (strerror) follow LC_CTYPE, which must therefore be UTF-8 too, as the program's output is.
 void bind_catalogue() {
@@ -44,6 +47,7 @@ void bind_catalogue() {
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0 && !std::setlocale(LC_CTYPE, "C.UTF-8"))
     std::setlocale(LC_CTYPE, "");
   ++_nl_msg_cat_cntr;
+  g_bound = true;
 }
 
 // The locale the environment names for messages, as setlocale reads it.
@@ -76,6 +80,11 @@ void use_locale_language() {
 }
 
 void use_chinese_language() {
+  // Every window asks; once is enough, and runs of earlier windows may be reading messages.
+  const char* language = std::getenv("LANGUAGE");
+  if (g_bound && language && std::strcmp(language, "zh_CN") == 0 &&
+      !is_c_locale(std::setlocale(LC_MESSAGES, nullptr)))
+    return;
   ::setenv("LANGUAGE", "zh_CN", 1);
   // gettext reads LANGUAGE only when the messages' locale is not "C".
   if (is_c_locale(std::setlocale(LC_MESSAGES, nullptr))) std::setlocale(LC_MESSAGES, "C.UTF-8");
