@@ -126,6 +126,11 @@ class TestSettings : public QObject {
     Tform_option::set_font_dialog([](const QFont&, QWidget*) { return QFont("Monospace", 15); });
     when_shown<Tform_option>(&w, [](Tform_option* d) {
       QCOMPARE(d->windowTitle(), QString("高级设置"));
+      // The explanation shows every line whole: nothing to scroll to, in either direction.
+      auto* note = d->findChild<QPlainTextEdit*>("Memo1");
+      QVERIFY(note->toPlainText().endsWith("A 与 a 视为相同。"));
+      QCOMPARE(note->verticalScrollBar()->maximum(), 0);
+      QCOMPARE(note->horizontalScrollBar()->maximum(), 0);
       d->CheckBox_case1()->setChecked(true);
       d->Memo_ext1()->setPlainText(".txt\n.md\n");
       d->choose_editor_font();

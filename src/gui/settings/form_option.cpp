@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 #include "core/textsvc/file_services.h"
@@ -54,7 +55,8 @@ const char* const kExplanation =
     "在要操作的文件“加入一个目录”时，系统将自动加入指定目录下这些后缀\n"
     "名的文件，而不是加入所有的文件。\n"
     "[2]“区分大小写”\n"
-    "替换、查找等操作是否区分英文字母的大小写。默认不勾选：不区分，A 与 a 视为相同。";
+    "替换、查找等操作是否区分英文字母的大小写。\n"
+    "默认不勾选：不区分，A 与 a 视为相同。";
 
 QString lines_to_text(const LineList& lines) {
   QStringList out;
@@ -156,9 +158,16 @@ QWidget* Tform_option::build_common_page() {
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   memo->setFocusPolicy(Qt::NoFocus);
   memo->setAccessibleName("高级设置说明");
-  // Room for all seven lines, whatever the font.
-  const int line = memo->fontMetrics().lineSpacing();
-  memo->setFixedHeight(line * 7 + 2 * static_cast<int>(memo->document()->documentMargin()) + 8);
+  // Room for every line whole, whatever the font: the lines never wrap, and the box is as
+  // wide as the widest and as high as all of them.
+  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  const QFontMetrics metrics = memo->fontMetrics();
+  const QStringList lines = memo->toPlainText().split('\n');
+  int widest = 0;
+  for (const QString& l : lines) widest = std::max(widest, metrics.horizontalAdvance(l));
+  const int margins = 2 * static_cast<int>(memo->document()->documentMargin()) + 8;
+  memo->setMinimumWidth(widest + margins);
+  memo->setFixedHeight(metrics.lineSpacing() * static_cast<int>(lines.size()) + margins);
   col->addWidget(memo);
 
   rm_ = new QCheckBox("加入文件管理器右键菜单中", page);
