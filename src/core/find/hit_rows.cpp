@@ -227,7 +227,13 @@ void HitRows::match_texts(uint32_t f, std::vector<uint32_t>& out) {
   for (uint64_t at = begin; j < n;) {
     const size_t found = finder.find(hay, at);
     if (found == std::string_view::npos) break;
-    while (j < n && hs[j].text + hs[j].text_len < found + needle.size()) ++j;
+    // The line holding it: the first whose text ends at or after the end of the bytes.
+    j = static_cast<uint32_t>(std::partition_point(hs + j, hs + n,
+                                                   [&](const Hit& h) {
+                                                     return h.text + h.text_len <
+                                                            found + needle.size();
+                                                   }) -
+                              hs);
     if (j == n) break;
     const uint64_t text = hs[j].text;
     if (contains_aligned(hay.substr(text, hs[j].text_len), needle, true, page)) {
