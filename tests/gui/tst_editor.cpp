@@ -1,3 +1,5 @@
+#include <pwd.h>
+
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QTemporaryDir>
@@ -8,11 +10,14 @@
 #include <fstream>
 
 #include "core/encoding/code_page.h"
+#include "core/support/file_powers.h"
+#include "core/textsvc/messages.h"
 #include "gui/editor/document_tabs.h"
 #include "gui/editor/qoz_edit.h"
 #include "gui/editor/tab_control.h"
 #include "gui/shell/msg_box.h"
 #include "gui/support/gbk_bytes.h"
+#include "support/temp_dir.h"
 
 using lq::EditPos;
 using lq::gui::DocumentTabs;
@@ -57,6 +62,9 @@ class TestEditor : public QObject {
   Q_OBJECT
 
  private slots:
+  // The core's words in the window are Chinese, as the main window sets them at start.
+  void initTestCase() { lq::use_chinese_language(); }
+
   void typingPadsToTheCaret() {
     Shown s("");
     s.m().set_caret_col(5);
@@ -408,6 +416,41 @@ class TestEditor : public QObject {
     // Saved: the next save has nothing to ask.
     QVERIFY(tabs.save_page(page));
     QCOMPARE(yes.texts.size(), 1);
+  }
+
+  // A save keeps a read-only file read-only; one that cannot keep the file's owner (only
+  // root may give a file away) says so, naming the file.
+  void savingKeepsTheModeAndNamesALostOwner() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ro.txt");
+    write_file(path, "old\r\n");
+    const std::string native = path.toStdString();
+    ::chmod(native.c_str(), 0444);
+    DocumentTabs tabs;
+    QVERIFY(tabs.open_in_tab(native));
+    FilePage* page = tabs.active_page();
+    QTest::keyClicks(page->page_editor, "X");
+    {
+      Boxes none;
+      QVERIFY(tabs.save_page(page));
+      QCOMPARE(none.texts.size(), 0);
+    }
+    QCOMPARE(lq::test::mode_of(native), mode_t(0444));
+
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody) QSKIP("the owner part needs root and a user nobody");
+    QCOMPARE(::chown(native.c_str(), nobody->pw_uid, gid_t(-1)), 0);
+    QTest::keyClicks(page->page_editor, "Y");
+    Boxes boxes;
+    {
+      lq::testing_support::WithoutFilePowers plain({CAP_CHOWN});
+      if (!plain.active()) QSKIP("the power to give files away cannot be given up here");
+      QVERIFY(tabs.save_page(page));
+    }
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts[0].contains(path) && boxes.texts[0].contains("所有者"),
+             qPrintable(boxes.texts[0]));
+    QCOMPARE(page->caption(), QString("ro.txt"));
   }
 };
 
