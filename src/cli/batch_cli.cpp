@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <thread>
 
 #include "cli/cli_version.h"
 #include "cli/expand_template.h"
@@ -347,8 +348,12 @@ int run(Options o) {
     journal.emplace(run_journal_dir(), recipe_text(recipe), journal_limits(settings));
     req.journal = &*journal;
   }
-  // Matches are collected by one operation, in list order.
-  req.jobs = o.json ? 1 : o.jobs;
+  // One file per processor core unless told, so that many small files are read as fast as
+  // the cores take them (the driver keeps to one where parallel files could differ);
+  // --json matches are collected by one operation, in list order.
+  req.jobs = o.json       ? 1
+             : o.jobs > 0 ? o.jobs
+                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   // Operations that write files of their own must see the files in list order.
   req.parallel_safe = !recipe.op || (recipe.op->class_name != "TControlForm_saveas" &&
                                      recipe.op->class_name != "TControlForm_sp_file");
@@ -425,6 +430,8 @@ int run(Options o) {
 int run_cli(int argc, char** argv) {
   // A full disk or a size limit must end a write with an error, not kill the program.
   std::signal(SIGXFSZ, SIG_IGN);
+  // Results and file lists into a pipe or a file go in large writes, not a few lines each.
+  if (!isatty(STDOUT_FILENO)) std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
   std::vector<std::string> args(argv + 1, argv + argc);
   // Hidden modes for the build: the completion script and the manual's generated sections.
   if (args.size() == 2 && args[0] == "--print-completion" && args[1] == "bash") {

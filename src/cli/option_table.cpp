@@ -581,16 +581,16 @@ Only with the find operation; the run then handles one file at a time.)roff",
      "N",
      5,
      Value::Free,
-     "files processed in parallel (default 1); the outcome is the same\nas with 1, and a file "
-     "listed twice is still processed in order",
+     "files processed in parallel (default: one per processor core); the\noutcome is the same as "
+     "with 1, and a file listed twice is still processed\nin order",
      R"roff(Process
 .I N
-files in parallel (default 1).
+files in parallel (default: one per processor core).
 Output and side effects are the same as with 1; the same path given twice is
 processed in order.)roff",
      R"roff(同时处理
 .I N
-个文件（默认 1）。
+个文件（默认每个处理器核一个）。
 输出和效果与 1 相同；同一路径出现两次时按顺序处理。)roff"},
     {{"-q", "--quiet"},
      "",

@@ -51,7 +51,7 @@ struct Options {
   std::optional<std::string> undo;
   std::optional<std::string> results;
   bool json = false;  // find results as JSON lines
-  int jobs = 1;
+  int jobs = 0;       // files processed in parallel; 0: one per processor core
   bool quiet = false;
   bool help = false;
   bool version = false;
