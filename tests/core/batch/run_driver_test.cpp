@@ -355,6 +355,30 @@ TEST_F(RunDriverTest, AFileThatCouldNotKeepItsOwnerIsNamed) {
   EXPECT_FALSE(res.not_kept[0].lost.group);
 }
 
+// So is a copy that [5] writes over an existing file of another user.
+TEST_F(RunDriverTest, AnOperationsOwnFileThatCouldNotKeepItsOwnerIsNamed) {
+  const passwd* pw = getpwnam("nobody");
+  if (geteuid() != 0 || !pw) GTEST_SKIP() << "needs root and a user nobody";
+  write_file(dir / "a.txt", "a\r\n");
+  write_file(dir / "a.txt.new.txt", "an older copy");
+  ASSERT_EQ(chown((dir / "a.txt.new.txt").c_str(), pw->pw_uid, getegid()), 0);
+  auto save_as = lq::testing::make_op(5);
+  RunRequest r;
+  r.files = {dir / "a.txt"};
+  r.chain.append(save_as.get());
+  RunResult res;
+  {
+    WithoutFilePowers plain({CAP_CHOWN});
+    if (!plain.active()) GTEST_SKIP() << "the power to give files away cannot be given up here";
+    res = run(std::move(r));
+  }
+  ASSERT_EQ(res.status, RunStatus::Done) << res.error;
+  EXPECT_EQ(read_file(dir / "a.txt.new.txt"), "a\r\n");
+  ASSERT_EQ(res.not_kept.size(), 1u);
+  EXPECT_EQ(res.not_kept[0].path, dir / "a.txt.new.txt");
+  EXPECT_TRUE(res.not_kept[0].lost.owner);
+}
+
 TEST_F(RunDriverTest, MissingFileIsSkippedAndNotCreated) {
   write_file(dir / "b.txt", "b");
   RunResult res = run(request({dir / "gone.txt", dir / "b.txt"}));
