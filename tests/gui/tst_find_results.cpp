@@ -367,6 +367,32 @@ class TestFindResults : public QObject {
     QCOMPARE(summary(w), QString("共 31 处，31 个文件"));
     QCOMPARE(panel->height(), 300);
   }
+
+  // With LQ_SCREENSHOT_DIR and LQ_FIND_CORPUS (a folder of text files) set, saves a picture
+  // of the results of a find over that folder, a match opened from them.
+  void screenshot() {
+    const QString dir = qEnvironmentVariable("LQ_SCREENSHOT_DIR");
+    const QString corpus = qEnvironmentVariable("LQ_FIND_CORPUS");
+    if (dir.isEmpty() || corpus.isEmpty()) QSKIP("LQ_SCREENSHOT_DIR or LQ_FIND_CORPUS not set");
+    QFont::insertSubstitutions("宋体", {"WenQuanYi Micro Hei", "Noto Sans CJK SC"});
+    MainWindow w;
+    w.resize(1200, 1000);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.add_directory(corpus, true);
+    set_find(w, qEnvironmentVariable("LQ_FIND_QUERY", "手册"));
+    QVERIFY(lq::test::start_and_wait(w));
+    w.findChild<QWidget*>("Panel_find1")->setFixedHeight(320);
+    // Narrowed by a word, the first file closed, a match of the next one opened from its row.
+    auto* filter = w.findChild<QLineEdit*>("Edit_find_filter");
+    filter->setText(qEnvironmentVariable("LQ_FIND_FILTER", "passwd"));
+    emit filter->returnPressed();
+    view(w)->toggle(0);
+    select_row(w, 3);
+    QTest::keyClick(view(w), Qt::Key_Return);
+    QTest::qWait(300);
+    QVERIFY(w.grab().save(dir + "/screenshot-find-results.png"));
+  }
 };
 
 QTEST_MAIN(TestFindResults)
