@@ -299,6 +299,11 @@ class TestFindResults : public QObject {
       if (l.contains("z.txt") || (l.contains("a.txt") && l.contains(gbk(";列=7;"))))
         two += l + "\r\n";
     QCOMPARE(QApplication::clipboard()->mimeData()->data("application/x-lexoquill-gbk"), two);
+
+    // Nothing chosen: every row.
+    view(w)->selectionModel()->clear();
+    w.findChild<QAction*>("MenuItem7")->trigger();
+    QCOMPARE(QApplication::clipboard()->mimeData()->data("application/x-lexoquill-gbk"), want);
   }
 
   void contextMenu() {

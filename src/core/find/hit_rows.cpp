@@ -57,8 +57,10 @@ void HitRows::update() {
   const std::vector<HitFile>& files = hits_.files();
   uint32_t from = files_taken_;
   if (from > 0 && from <= files.size() && files[from - 1].count != last_count_) {
-    // The last file got more: it is taken in again. Its rows are the last ones.
+    // The last file got more: it is taken in again. Its rows are the last ones, and its
+    // texts are folded again with what came.
     --from;
+    if (from < folded_files_.size()) folded_files_[from] = 0;
     if (!shown_.empty() && shown_.back().file == from) {
       const Shown& s = shown_.back();
       rows_ = s.row;

@@ -255,7 +255,12 @@ std::vector<std::string> FindResultsPane::shown_files() const {
 }
 
 void FindResultsPane::copy_selected() {
-  const std::vector<uint32_t> hits = model_->hits_of(selected_rows());
+  std::vector<int> rows = selected_rows();
+  // Nothing chosen: every row shown.
+  if (rows.empty())
+    for (uint32_t s = 0; s < model_->rows().shown_files(); ++s)
+      rows.push_back(model_->row_of({s, HitRows::kFileRow}));
+  const std::vector<uint32_t> hits = model_->hits_of(rows);
   if (hits.empty()) return;
   const FindHits& all = model_->hits();
   // The exact bytes for copies inside the program; as text, the file name decoded as a
@@ -288,7 +293,8 @@ void FindResultsPane::open_folder() {
   const std::vector<int> rows = selected_rows();
   if (rows.empty()) return;
   const int row = view_->currentIndex().isValid() ? view_->currentIndex().row() : rows.front();
-  open_folder_(QFileInfo(model_->full_path(file_of_row(row))).absolutePath());
+  const QFileInfo file(model_->full_path(file_of_row(row)));
+  if (file.exists()) open_folder_(file.absolutePath());  // not the clipboard's entry
 }
 
 void FindResultsPane::delete_selected() {

@@ -53,7 +53,8 @@ class FindResultsPane : public QWidget {
   // The files of the shown rows, in order, each once.
   std::vector<std::string> shown_files() const;
 
-  // "复制": the selected rows as stored result lines (a file row: all of its shown ones).
+  // "复制": the selected rows as stored result lines (a file row: all of its shown ones;
+  // nothing selected: every row shown).
   void copy_selected();
   void copy_paths();
   void open_folder();

@@ -82,6 +82,15 @@ TEST_F(HitRowsTest, LaterOccurrencesAddRowsAtTheEnd) {
   EXPECT_EQ(shown_hits(), (std::vector<uint32_t>{3, 4, 7}));
 }
 
+// A file whose occurrences come in two parts is searched whole, letters folded in both.
+TEST_F(HitRowsTest, FilterTakesInMoreOfTheLastFile) {
+  rows.set_filter("alpha");
+  EXPECT_EQ(shown_hits(), (std::vector<uint32_t>{1}));
+  add_gbk(2, "/other/c.txt", 9, "ALPHA key", 7);
+  rows.update();
+  EXPECT_EQ(shown_hits(), (std::vector<uint32_t>{1, 6}));
+}
+
 TEST_F(HitRowsTest, FilterByTextOrPath) {
   struct Case {
     const char* word;
