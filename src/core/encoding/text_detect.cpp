@@ -37,6 +37,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -232,15 +233,40 @@ bool utf8_reading_ordinary(std::string_view text) {
   return true;
 }
 
+// Whether GBK's character c (of the bytes `bytes`) is ordinary text, where that shows
+// without the whole set, which takes the locales of every Latin-script language to build:
+// yes for what OrdinaryText::contains admits by category and script, and for what
+// add_gb2312 puts in; no for a code point of private use or of none, which no exemplar set
+// holds. Nothing when only the set can tell.
+std::optional<bool> ordinary_at_sight(UChar32 c, std::string_view bytes) {
+  constexpr uint32_t kShared =
+      U_GC_P_MASK | U_GC_SM_MASK | U_GC_SC_MASK | U_GC_SO_MASK | U_GC_ZS_MASK;
+  if ((U_GET_GC_MASK(c) & kShared) != 0 &&
+      (uscript_hasScript(c, USCRIPT_COMMON) || uscript_hasScript(c, USCRIPT_LATIN) ||
+       uscript_hasScript(c, USCRIPT_HAN)))
+    return true;
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  if (bytes.size() == 2 && lead >= 0xA1 && lead <= 0xF7 &&
+      static_cast<unsigned char>(bytes[1]) >= 0xA1) {
+    UErrorCode err = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(c, &err);
+    if (script == USCRIPT_HAN || script == USCRIPT_LATIN || script == USCRIPT_COMMON) return true;
+  }
+  const int8_t type = u_charType(c);
+  if (type == U_PRIVATE_USE_CHAR || type == U_UNASSIGNED || type == U_SURROGATE) return false;
+  return std::nullopt;
+}
+
 struct GbkReading {
   int pairs = 0;         // double-byte characters read
   bool ordinary = true;  // every character read is ordinary text
 };
 
-// Reads the text as GBK, up to the first character that is not ordinary.
-GbkReading read_as_gbk(std::string_view text) {
+// Reads the text as GBK, up to the first character that is not ordinary. With at_sight,
+// only what ordinary_at_sight tells counts: the reading stops at the first character that
+// surely is not ordinary, and passes over the ones only the set could tell.
+GbkReading read_as_gbk(std::string_view text, bool at_sight = false) {
   const CodePage& gbk = gbk_code_page();
-  const OrdinaryText& ordinary = ordinary_text();
   GbkReading r;
   for (size_t i = 0; i < text.size();) {
     if (static_cast<unsigned char>(text[i]) < 0x80) {
@@ -248,8 +274,11 @@ GbkReading read_as_gbk(std::string_view text) {
       continue;
     }
     const size_t len = gbk.char_len_at(text, i);
-    const std::u16string u = gbk.to_utf16(text.substr(i, len));
-    if (u.size() != 1 || u[0] == 0xFFFD || !ordinary.contains(u[0])) {
+    const std::string_view bytes = text.substr(i, len);
+    const std::u16string u = gbk.to_utf16(bytes);
+    const std::optional<bool> seen =
+        u.size() == 1 && u[0] != 0xFFFD ? ordinary_at_sight(u[0], bytes) : false;
+    if (!(seen ? *seen : at_sight || ordinary_text().contains(u[0]))) {
       r.ordinary = false;
       break;
     }
@@ -288,8 +317,11 @@ IcuConfidence icu_confidence(std::string_view text) {
   return conf;
 }
 
-// Valid UTF-8 with characters above ASCII: is it GBK after all?
+// Valid UTF-8 with characters above ASCII: is it GBK after all? (Not when its GBK reading
+// has a character that surely is not ordinary, as real UTF-8 text soon has: the set of
+// ordinary characters is then not needed.)
 bool valid_utf8_is_gbk(std::string_view window) {
+  if (!read_as_gbk(window, true).ordinary) return false;
   const GbkReading gbk = read_as_gbk(window);
   if (!gbk.ordinary || utf8_reading_ordinary(window)) return false;
   if (gbk.pairs < kIcuCountsFrom) return true;
