@@ -156,10 +156,21 @@ bool utf8_block_valid(const unsigned char* p, const unsigned char* end);
 // Number of bytes at the start of [p, end) that are well-formed UTF-8.
 inline size_t utf8_valid_run(const unsigned char* p, const unsigned char* end) {
   const unsigned char* start = p;
-  // The text goes by blocks that end before a byte that can start a character, the last
-  // one at the end; only the block that holds the first error, if any, and a short rest
-  // are read one character at a time.
   constexpr ptrdiff_t kBlock = 4096, kShort = 64;
+  // A short head goes one character at a time: text in another code page mostly shows at
+  // its first character above ASCII, before a whole block is checked in vain.
+  for (const unsigned char* head = p + std::min(kShort, end - p); p < head;) {
+    if (*p < 0x80) {
+      p += ascii_run(p, head);
+      continue;
+    }
+    const size_t n = utf8_seq_len(p, static_cast<size_t>(end - p));
+    if (n == 0) return static_cast<size_t>(p - start);
+    p += n;
+  }
+  // Then the text goes by blocks that end before a byte that can start a character, the
+  // last one at the end; only the block that holds the first error, if any, and a short
+  // rest are read one character at a time.
   while (end - p >= kShort) {
     const unsigned char* stop = end - p > kBlock ? p + kBlock : end;
     if (stop != end)

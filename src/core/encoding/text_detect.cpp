@@ -350,51 +350,84 @@ class LegacyReading {
     uset_freeze(set_.get());
   }
 
-  // With until_bad, the reading stops at the first byte or pair that is no character, its
-  // share then left at 0: only whether it is whole counts.
-  Reading read(std::string_view text, bool until_bad = false) const {
-    size_t all = 0, everyday_count = 0;
-    Reading r;
+  // What a reading has counted so far: characters above ASCII, everyday ones among them,
+  // and bytes or pairs that are no character.
+  struct Tally {
+    size_t all = 0, everyday = 0, bad = 0;
+    void add(unsigned char kind) {
+      ++all;
+      bad += kind == kBad;
+      everyday += kind == kEveryday;
+    }
+    Reading reading() const {
+      return {all ? static_cast<double>(everyday) / static_cast<double>(all) : 0.0, bad};
+    }
+  };
+
+  // Reads on from byte i, a character start, to the end of the text; with until_bad, only
+  // up to the first byte or pair that is no character (only whether it is whole counts
+  // then).
+  void read_on(std::string_view text, size_t i, Tally& t, bool until_bad = false) const {
     const auto* base = reinterpret_cast<const unsigned char*>(text.data());
-    for (size_t i = 0; i < text.size() && !(until_bad && r.bad);) {
+    while (i < text.size() && !(until_bad && t.bad)) {
       const unsigned char b = base[i];
       if (b < 0x80) {
         i += ascii_run(base + i, base + text.size());
         continue;
       }
-      ++all;
       // Most characters are pairs, known by the table without asking the page.
-      const unsigned char kind = b >= kFirst && b != 0xFF && i + 1 < text.size() &&
-                                         base[i + 1] >= kFirstTrail && base[i + 1] != 0xFF
-                                     ? pair_kind(base + i)
-                                     : kNoPair;
+      const unsigned char kind = may_pair(base, i, text.size()) ? pair_kind(base + i) : kNoPair;
       if (kind != kNoPair) {
-        r.bad += kind == kBad;
-        everyday_count += kind == kEveryday;
+        t.add(kind);
         i += 2;
         continue;
       }
+      ++t.all;
       const size_t len = page_.char_len_at(text, i);
       if (len == 1) {
-        ++r.bad;
+        ++t.bad;
       } else {  // GB18030's four bytes: rare enough to decode one by one
         const std::string utf8 = page_.to_utf8(text.substr(i, len));
         int32_t k = 0;
         UChar32 c;
         U8_NEXT(utf8.data(), k, static_cast<int32_t>(utf8.size()), c);
-        everyday_count += c > 0 && everyday(c);
+        t.everyday += c > 0 && everyday(c);
       }
       i += len;
     }
-    if (until_bad && r.bad) return r;
-    r.share = all ? static_cast<double>(everyday_count) / static_cast<double>(all) : 0.0;
-    return r;
+  }
+
+  // Reads the text in both pages at once while both read the same pairs, as they do in
+  // most text of either page; answers where they part, from where each reads on alone.
+  static size_t read_both(std::string_view text, const LegacyReading& a, Tally& ta,
+                          const LegacyReading& b, Tally& tb) {
+    const auto* base = reinterpret_cast<const unsigned char*>(text.data());
+    size_t i = 0;
+    while (i < text.size()) {
+      if (base[i] < 0x80) {
+        i += ascii_run(base + i, base + text.size());
+        continue;
+      }
+      if (!may_pair(base, i, text.size())) break;
+      const unsigned char ka = a.pair_kind(base + i), kb = b.pair_kind(base + i);
+      if (ka == kNoPair || kb == kNoPair) break;
+      ta.add(ka);
+      tb.add(kb);
+      i += 2;
+    }
+    return i;
   }
 
  private:
   static constexpr int kFirst = 0x81, kLeads = 126, kFirstTrail = 0x40, kTrails = 191;
   // kNoPair: the two bytes are no pair of the page (a lead alone, or GB18030's four bytes).
   static constexpr unsigned char kUnknown = 0, kBad = 1, kOther = 2, kEveryday = 3, kNoPair = 4;
+
+  // Whether the bytes at i may be a pair of either page, to be looked up in the table.
+  static bool may_pair(const unsigned char* base, size_t i, size_t n) {
+    return base[i] >= kFirst && base[i] != 0xFF && i + 1 < n && base[i + 1] >= kFirstTrail &&
+           base[i + 1] != 0xFF;
+  }
 
   // What the pair at p reads as, worked out when first met: a file meets a few hundred of
   // the page's twenty thousand pairs. Workers of a parallel run may work one out at once;
@@ -470,10 +503,14 @@ DetectedText legacy_page(std::string_view window) {
       }
     }
   }
-  const Reading g = as_gb.read(window);
+  LegacyReading::Tally tally_g, tally_b;
+  const size_t parted = LegacyReading::read_both(window, as_gb, tally_g, as_big5, tally_b);
+  as_gb.read_on(window, parted, tally_g);
+  const Reading g = tally_g.reading();
   // When the GB18030 reading is whole, a Big5 reading that is not loses whatever its share:
   // its first bad pair settles it.
-  const Reading b = as_big5.read(window, g.bad == 0);
+  as_big5.read_on(window, parted, tally_b, g.bad == 0);
+  const Reading b = tally_b.reading();
   bool big5_wins;
   if ((g.bad == 0) != (b.bad == 0))
     big5_wins = b.bad == 0;
