@@ -870,12 +870,17 @@ struct Run {
     const size_t window = lanes * chunk * 2 + (grouping() ? kMaxWaiting : 0);
     std::vector<Slot> slots(std::min(n, window));  // entry i's in slots[i % slots.size()]
     auto slot_of = [&](size_t i) -> Slot& { return slots[i % slots.size()]; };
+    // The calling thread waits for the entry it is to put in place next (`wanted`), the
+    // other lanes for room to take a chunk; each is woken only for that, as a wake-up costs
+    // about as much as a small file.
     std::mutex m;
-    std::condition_variable cv;
-    size_t next = 0, committed = 0;
+    std::condition_variable ready, room;
+    size_t next = 0, committed = 0, wanted = n;
+    size_t lanes_waiting = 0;
     std::atomic<bool> abort = false;
     remember_replaced = true;
     auto limit = [&] { return std::min(n, committed + window); };
+    auto has_room = [&] { return next < n && (limit() == n || limit() - next >= chunk); };
     // Prepares the next entries with `lane`; called and returning with the lock held.
     auto take = [&](Lane& lane, std::unique_lock<std::mutex>& lock) {
       const size_t first = next;
@@ -891,14 +896,22 @@ struct Run {
       }
       lock.lock();
       for (size_t k = first; k < end; ++k) slot_of(k).ready = true;
-      cv.notify_all();
+      if (wanted >= first && wanted < end) ready.notify_one();
+    };
+    // After the calling thread put entries in place: lanes waiting for room may go on.
+    auto made_room = [&] {
+      if (lanes_waiting > 0 && has_room()) room.notify_all();
     };
 
     auto worker = [&] {
       Lane lane(*this, n);
       std::unique_lock lock(m);
       for (;;) {
-        cv.wait(lock, [&] { return abort || next >= n || next < limit(); });
+        if (!abort && next < n && !has_room()) {
+          ++lanes_waiting;
+          room.wait(lock, [&] { return abort || next >= n || has_room(); });
+          --lanes_waiting;
+        }
         if (abort || next >= n) return;
         take(lane, lock);
       }
@@ -923,9 +936,11 @@ struct Run {
           lock.lock();
           if (!ok) break;
           committed = i;
-          cv.notify_all();
+          made_room();
         } else {
-          cv.wait(lock);
+          wanted = i;
+          ready.wait(lock);
+          wanted = n;
         }
         continue;
       }
@@ -1004,15 +1019,17 @@ struct Run {
       if (waiting_full() && !flush()) break;
       lock.lock();
       ++i;
-      if (waiting.empty()) committed = i;
-      cv.notify_all();
+      if (waiting.empty()) {
+        committed = i;
+        made_room();
+      }
     }
     if (res.status == RunStatus::Done) flush();
     {
       std::lock_guard lock(m);
       abort = true;
     }
-    cv.notify_all();
+    room.notify_all();
     for (auto& t : threads) t.join();
     // Whatever was prepared beyond a stop or a failure goes with the slots.
   }
