@@ -43,6 +43,7 @@
 
 #include "core/encoding/byte_scan.h"
 #include "core/encoding/code_page.h"
+#include "core/encoding/gbk_table.h"
 
 namespace lq {
 
@@ -257,6 +258,32 @@ std::optional<bool> ordinary_at_sight(UChar32 c, std::string_view bytes) {
   return std::nullopt;
 }
 
+// ordinary_at_sight of a GBK character, for a pair as it was worked out when first met: a
+// text meets the same few hundred pairs again and again. Workers of a parallel run may
+// work one out at once; they come to the same answer.
+enum class AtSight : unsigned char { NotYet, Yes, No, Open };
+
+AtSight ordinary_at_sight(std::string_view bytes) {
+  const auto work_out = [bytes] {
+    const std::u16string u = gbk_code_page().to_utf16(bytes);
+    const std::optional<bool> seen =
+        u.size() == 1 && u[0] != 0xFFFD ? ordinary_at_sight(u[0], bytes) : false;
+    return !seen ? AtSight::Open : *seen ? AtSight::Yes : AtSight::No;
+  };
+  if (bytes.size() != 2) return work_out();
+  static std::vector<std::atomic<AtSight>> pairs(kGbkLeads * kGbkTrails);
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  const auto trail = static_cast<unsigned char>(bytes[1]);
+  std::atomic<AtSight>& slot =
+      pairs[static_cast<size_t>((lead - kGbkFirstLead) * kGbkTrails + (trail - kGbkFirstTrail))];
+  AtSight answer = slot.load(std::memory_order_relaxed);
+  if (answer == AtSight::NotYet) {
+    answer = work_out();
+    slot.store(answer, std::memory_order_relaxed);
+  }
+  return answer;
+}
+
 struct GbkReading {
   int pairs = 0;         // double-byte characters read
   bool ordinary = true;  // every character read is ordinary text
@@ -275,10 +302,9 @@ GbkReading read_as_gbk(std::string_view text, bool at_sight = false) {
     }
     const size_t len = gbk.char_len_at(text, i);
     const std::string_view bytes = text.substr(i, len);
-    const std::u16string u = gbk.to_utf16(bytes);
-    const std::optional<bool> seen =
-        u.size() == 1 && u[0] != 0xFFFD ? ordinary_at_sight(u[0], bytes) : false;
-    if (!(seen ? *seen : at_sight || ordinary_text().contains(u[0]))) {
+    const AtSight seen = ordinary_at_sight(bytes);
+    if (seen == AtSight::No || (seen == AtSight::Open && !at_sight &&
+                                !ordinary_text().contains(gbk.to_utf16(bytes).front()))) {
       r.ordinary = false;
       break;
     }
@@ -435,8 +461,13 @@ class LegacyReading {
   unsigned char pair_kind(const unsigned char* p) const {
     std::atomic<unsigned char>& slot =
         pairs_[static_cast<size_t>((p[0] - kFirst) * kTrails + (p[1] - kFirstTrail))];
-    unsigned char kind = slot.load(std::memory_order_relaxed);
-    if (kind != kUnknown) return kind;
+    const unsigned char kind = slot.load(std::memory_order_relaxed);
+    return kind != kUnknown ? kind : first_meeting(p, slot);
+  }
+
+  // pair_kind of a pair not met before.
+  [[gnu::noinline]] unsigned char first_meeting(const unsigned char* p,
+                                                std::atomic<unsigned char>& slot) const {
     const std::string_view bytes(reinterpret_cast<const char*>(p), 2);
     if (page_.char_len_at(bytes, 0) != 2) {
       slot.store(kNoPair, std::memory_order_relaxed);
@@ -447,7 +478,9 @@ class LegacyReading {
     int32_t i = 0;
     UChar32 c;
     U8_NEXT(utf8.data(), i, n, c);
-    kind = c < 0 || c == 0xFFFD ? kBad : i == n && everyday(c) ? kEveryday : kOther;
+    const unsigned char kind = c < 0 || c == 0xFFFD    ? kBad
+                               : i == n && everyday(c) ? kEveryday
+                                                       : kOther;
     slot.store(kind, std::memory_order_relaxed);
     return kind;
   }
