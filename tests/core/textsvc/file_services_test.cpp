@@ -85,6 +85,42 @@ TEST_F(FileServices, LoadLinesFailureKeepsLinesAndNamesTheReason) {
   EXPECT_EQ(lines, LineList{"old"});
 }
 
+// An input file is opened only when it is a regular file (a link to one counts); a pipe
+// neither blocks nor counts, and neither do a directory or nothing. It reads whole, a file
+// that grew since it was opened included, after what the buffer holds already.
+TEST_F(FileServices, InputFileIsARegularFileReadWhole) {
+  const std::string text(10000, 'x');
+  const std::string f = write("f.txt", text);
+  fs::create_symlink(f, path("link.txt"));
+  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0644), 0);
+  for (const std::string& name : {path("missing"), dir(), path("pipe")})
+    EXPECT_FALSE(InputFile(name).is_regular()) << name;
+  for (const std::string& name : {f, path("link.txt")}) {
+    InputFile file(name);
+    ASSERT_TRUE(file.is_regular()) << name;
+    EXPECT_EQ(file.status().st_size, 10000);
+    std::string kept = "before ";
+    file.read_to_end(kept);
+    EXPECT_EQ(kept, "before " + text) << name;
+  }
+  InputFile grown(f);
+  write("f.txt", text + "more");  // the same file, longer now
+  std::string all;
+  grown.read_to_end(all);
+  EXPECT_EQ(all, text + "more");
+
+  testing_support::WithoutFilePowers plain_user;
+  if (!plain_user.active()) GTEST_SKIP() << "root's file powers cannot be given up here";
+  ::chmod(f.c_str(), 0);
+  try {
+    InputFile locked(f);
+    FAIL() << "no error";
+  } catch (const RunError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + f + "\". Permission denied");
+  }
+  ::chmod(f.c_str(), 0644);
+}
+
 TEST_F(FileServices, GetFilesRecursesDepthFirstWithoutFollowingLinks) {
   write("a.txt", "");
   write("s/b.txt", "");
