@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "cli/find_json.h"
+#include "core/encoding/byte_scan.h"
 #include "core/encoding/code_page.h"
 
 namespace lq::cli {
@@ -29,10 +30,22 @@ void FindResultsOut::take(std::vector<std::string>& results) {
     }
   } else {
     const std::string head = code_page().from_utf8("文件名=");
+    const std::string name_end = code_page().from_utf8(";行=");
     for (std::string& line : results) {
       if (!stdin_path_.empty() && line.starts_with(head + stdin_path_))
         line.replace(head.size(), stdin_path_.size(), "-");
-      std::printf("%s\n", code_page().to_utf8(line).c_str());
+      // The file's name is the file system's bytes, not text of the program's page: a
+      // UTF-8 name converted with the rest would come out garbled.
+      const size_t end = line.starts_with(head) ? line.find(name_end, head.size()) : line.npos;
+      if (end == line.npos) {
+        std::printf("%s\n", code_page().to_utf8(line).c_str());
+        continue;
+      }
+      const std::string_view name = std::string_view(line).substr(head.size(), end - head.size());
+      const std::string shown_name =
+          is_utf8_text(name) ? std::string(name) : code_page().to_utf8(name);
+      std::printf("文件名=%s%s\n", shown_name.c_str(),
+                  code_page().to_utf8(std::string_view(line).substr(end)).c_str());
     }
   }
   results.clear();

@@ -61,6 +61,13 @@ TEST_F(OperationsCli, FindPrintsResultLines) {
   EXPECT_EQ(r.out, "文件名=" + f + ";行=0;列=2;查找内容=foo;内容=xfoo\n" + "文件名=" + f +
                        ";行=1;列=5;查找内容=foo;内容=bar foo foo\n" + "文件名=" + f +
                        ";行=1;列=9;查找内容=foo;内容=bar foo foo\n");
+
+  // A UTF-8 name is shown as the system gives it, not read as text of the program's page.
+  fs::create_directory(p("文档"));
+  write_file(p("文档/会议记录.txt"), "会议 foo\n");
+  r = run({"find", "foo", p("文档/会议记录.txt")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "文件名=" + p("文档/会议记录.txt") + ";行=0;列=8;查找内容=foo;内容=会议 foo\n");
 }
 
 // The results file holds, in list order, the lines printed when there is none, as GBK,
