@@ -114,6 +114,7 @@ class CliHost : public RunHost {
     results_out_.take(results);
   }
   bool takes_result_text() const override { return results_out_.takes_text(); }
+  bool result_text_in_utf8() const override { return results_out_.takes_utf8_text(); }
   void found_text(std::string_view lines) override {
     clear_line();
     results_out_.take_text(lines);

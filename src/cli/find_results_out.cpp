@@ -52,7 +52,35 @@ void FindResultsOut::take(std::vector<std::string>& results) {
 }
 
 void FindResultsOut::take_text(std::string_view lines) {
-  write(lines);
+  if (file_) {
+    write(lines);
+    return;
+  }
+  while (!lines.empty()) {
+    const size_t end = lines.find('\n');
+    print_utf8_line(lines.substr(0, end));
+    lines.remove_prefix(end == lines.npos ? lines.size() : end + 1);
+  }
+}
+
+// A line of UTF-8 result text, its file's name shown as the terminal's other messages show
+// names: the system's bytes when they read as UTF-8, else read in the program's page.
+void FindResultsOut::print_utf8_line(std::string_view line) const {
+  constexpr std::string_view head = "文件名=", name_end = ";行=";
+  const size_t end = line.starts_with(head) ? line.find(name_end, head.size()) : line.npos;
+  if (end == line.npos) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    return;
+  }
+  const std::string name(line.substr(head.size(), end - head.size()));
+  const std::string path = shown(name);
+  const std::string shown_name = is_utf8_text(path) ? path : code_page().to_utf8(path);
+  std::fwrite(head.data(), 1, head.size(), stdout);
+  std::fwrite(shown_name.data(), 1, shown_name.size(), stdout);
+  line.remove_prefix(end);
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
 }
 
 void FindResultsOut::write(std::string_view bytes) {

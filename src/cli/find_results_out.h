@@ -23,8 +23,10 @@ class FindResultsOut {
 
   // Writes and clears the results so far. A failure to write is kept for finish().
   void take(std::vector<std::string>& results);
-  // Whether the results may come as text (take_text): when they only go to the file.
-  bool takes_text() const { return file_ && !matches_; }
+  // Whether the results may come as text (take_text): when they are not printed as JSON.
+  bool takes_text() const { return !matches_; }
+  // Whether that text is for the terminal, in UTF-8, rather than the file's stored lines.
+  bool takes_utf8_text() const { return !file_ && !matches_; }
   // Writes result lines that come as text, each followed by an LF.
   void take_text(std::string_view lines);
 
@@ -34,6 +36,7 @@ class FindResultsOut {
 
  private:
   std::string shown(const std::string& path) const;
+  void print_utf8_line(std::string_view line) const;
   void write(std::string_view bytes);
 
   std::optional<std::string> file_;

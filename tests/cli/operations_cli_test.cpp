@@ -82,6 +82,8 @@ TEST_F(OperationsCli, FindResultsFileHoldsThePrintedLines) {
               "foo\n";
     // A UTF-8 file: its result lines are shown in GBK like the rest.
     if (i == 4) text = "\xE4\xB8\xAD\xE6\x96\x87 foo\n";
+    // And a UTF-16 one, "中 foo": printed lines are converted from each file's own page.
+    if (i == 7) text = std::string("\xFF\xFE\x2D\x4E \0f\0o\0o\0\n\0", 14);
     write_file(p("d/f" + std::to_string(10 + i) + ".txt"), text);
   }
   const std::vector<std::string> find = {"--op", "6", "--set", "Edit_find1=foo", "--ext", ".txt"};
@@ -93,6 +95,7 @@ TEST_F(OperationsCli, FindResultsFileHoldsThePrintedLines) {
   Outcome printed = run(with({p("d")}));
   ASSERT_EQ(printed.status, 0) << printed.err;
   ASSERT_NE(printed.out.find("\xE4\xB8\xAD\xE6\x96\x87 foo"), std::string::npos);
+  ASSERT_NE(printed.out.find("内容=\xE4\xB8\xAD foo"), std::string::npos) << printed.out;
   for (const char* jobs : {"1", "3"}) {
     Outcome r = run(with({"-j", jobs, "--results", p("r.txt"), p("d")}));
     ASSERT_EQ(r.status, 0) << r.err;

@@ -567,8 +567,10 @@ struct Run {
     OperationEnv env{ctx, found, to, req.case_sensitive, req.dry_run, {}};
     if (host.takes_hits())
       env.find_hits = hits;
-    else if (host.takes_result_text())
+    else if (host.takes_result_text()) {
       env.find_result_text = text;
+      env.find_result_utf8 = host.result_text_in_utf8();
+    }
     env.before_own_write = [this, ctx](const std::string& path, std::string_view bytes) {
       // Files written in the order the run meets them: the ones waiting go first. (Only
       // the calling thread puts files in place; operations of the lanes of a parallel run

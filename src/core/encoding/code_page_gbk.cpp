@@ -500,6 +500,8 @@ void append_converted(std::string_view bytes, const CodePage& from, const CodePa
   else if (&from == &to || (from.holds_utf8() && to.holds_utf8()) ||
            (&from == &gbk_code_page() && &to == &gb18030_code_page()))
     out.append(bytes);  // GB18030 reads GBK's bytes as GBK does
+  else if (to.holds_utf8())
+    out += from.to_utf8(bytes);
   else
     out += to.from_utf8(from.to_utf8(bytes));
 }

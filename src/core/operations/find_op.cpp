@@ -75,7 +75,8 @@ void FindOp::find_in_piece(std::string_view piece) {
   }
   // Result lines are text of the program's code page; the column stays the byte column
   // in the text as held: the file's own bytes, but for UTF-16 the UTF-8 it is held in.
-  const CodePage& own = code_page();
+  const bool utf8 = text && env().find_result_utf8;
+  const CodePage& own = utf8 ? utf8_code_page() : code_page();
   const bool convert = &page != &own;
   bool converted = false;
   for_each_aligned(piece, key, exact, page, [&](size_t at) {
@@ -90,7 +91,10 @@ void FindOp::find_in_piece(std::string_view piece) {
     const auto column = static_cast<int32_t>(at + 1);
     const std::string_view shown_key = convert ? shown_key_ : key;
     const std::string_view shown_piece = convert ? shown_piece_ : piece;
-    if (text) {
+    if (utf8) {
+      append_find_result_utf8(*text, file, line, column, shown_key, shown_piece);
+      text->push_back('\n');
+    } else if (text) {
       append_find_result(*text, file, line, column, shown_key, shown_piece);
       text->push_back('\n');
     } else {

@@ -64,6 +64,9 @@ std::string_view decimal(char (&buf)[16], int32_t value) {
   return {buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, value).ptr - buf)};
 }
 
+void append_with(const FieldNames& n, std::string& out, std::string_view file_name,
+                 int32_t line_index, int32_t column, std::string_view key, std::string_view piece);
+
 }  // namespace
 
 std::string format_find_result(std::string_view file_name, int32_t line_index, int32_t column,
@@ -75,8 +78,20 @@ std::string format_find_result(std::string_view file_name, int32_t line_index, i
 
 void append_find_result(std::string& out, std::string_view file_name, int32_t line_index,
                         int32_t column, std::string_view key, std::string_view piece) {
+  append_with(names(), out, file_name, line_index, column, key, piece);
+}
+
+void append_find_result_utf8(std::string& out, std::string_view file_name, int32_t line_index,
+                             int32_t column, std::string_view key, std::string_view piece) {
+  static const FieldNames n{"文件名", "行", "列", "查找内容", "内容"};
+  append_with(n, out, file_name, line_index, column, key, piece);
+}
+
+namespace {
+
+void append_with(const FieldNames& n, std::string& out, std::string_view file_name,
+                 int32_t line_index, int32_t column, std::string_view key, std::string_view piece) {
   // A run records one of these per occurrence: the line is sized once, then filled.
-  const FieldNames& n = names();
   char line_buf[16], column_buf[16];
   const std::string_view line_text = decimal(line_buf, line_index);
   const std::string_view column_text = decimal(column_buf, column);
@@ -105,6 +120,8 @@ void append_find_result(std::string& out, std::string_view file_name, int32_t li
   *at++ = ';';
   field(n.content, piece);
 }
+
+}  // namespace
 
 FindLocation parse_find_result(std::string_view s) {
   const FieldNames& n = names();

@@ -19,6 +19,9 @@ std::string format_find_result(std::string_view file_name, int32_t line_index, i
 // The same line added to the end of out.
 void append_find_result(std::string& out, std::string_view file_name, int32_t line_index,
                         int32_t column, std::string_view key, std::string_view piece);
+// The same line with its field names in UTF-8, for a terminal; key and piece given in UTF-8.
+void append_find_result_utf8(std::string& out, std::string_view file_name, int32_t line_index,
+                             int32_t column, std::string_view key, std::string_view piece);
 
 struct FindLocation {
   std::string path;

@@ -41,6 +41,8 @@ struct OperationEnv {
   // When set, a find adds its result lines here instead of to find_results, each followed
   // by an LF: a host that only writes them out spares a string per occurrence.
   std::string* find_result_text = nullptr;
+  // The lines of find_result_text in UTF-8, not the program's code page (RunHost).
+  bool find_result_utf8 = false;
   // When set, a find records its occurrences here as data instead of as result lines.
   FindHits* find_hits = nullptr;
 };

@@ -36,6 +36,10 @@ class RunHost {
   // each line followed by an LF, in list order, and never to found().
   virtual bool takes_result_text() const { return false; }
   virtual void found_text(std::string_view /*lines*/) {}
+  // With takes_result_text(): whether the text is for a terminal rather than the stored
+  // lines, its field names and found text in UTF-8 (the file's name stays its own bytes).
+  // Each occurrence is then converted once, from its file's code page.
+  virtual bool result_text_in_utf8() const { return false; }
   // A host that shows the results may take them as data instead: when this answers true,
   // the run hands them to found_hits() after each entry that added some, in list order,
   // and never to found() or found_text(). The host moves them out (FindHits::append).
