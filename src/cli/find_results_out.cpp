@@ -29,24 +29,7 @@ void FindResultsOut::take(std::vector<std::string>& results) {
       write("\n");
     }
   } else {
-    const std::string head = code_page().from_utf8("文件名=");
-    const std::string name_end = code_page().from_utf8(";行=");
-    for (std::string& line : results) {
-      if (!stdin_path_.empty() && line.starts_with(head + stdin_path_))
-        line.replace(head.size(), stdin_path_.size(), "-");
-      // The file's name is the file system's bytes, not text of the program's page: a
-      // UTF-8 name converted with the rest would come out garbled.
-      const size_t end = line.starts_with(head) ? line.find(name_end, head.size()) : line.npos;
-      if (end == line.npos) {
-        std::printf("%s\n", code_page().to_utf8(line).c_str());
-        continue;
-      }
-      const std::string_view name = std::string_view(line).substr(head.size(), end - head.size());
-      const std::string shown_name =
-          is_utf8_text(name) ? std::string(name) : code_page().to_utf8(name);
-      std::printf("文件名=%s%s\n", shown_name.c_str(),
-                  code_page().to_utf8(std::string_view(line).substr(end)).c_str());
-    }
+    for (const std::string& line : results) print_line(line, false);
   }
   results.clear();
 }
@@ -58,28 +41,35 @@ void FindResultsOut::take_text(std::string_view lines) {
   }
   while (!lines.empty()) {
     const size_t end = lines.find('\n');
-    print_utf8_line(lines.substr(0, end));
+    print_line(lines.substr(0, end), true);
     lines.remove_prefix(end == lines.npos ? lines.size() : end + 1);
   }
 }
 
-// A line of UTF-8 result text, its file's name shown as the terminal's other messages show
-// names: the system's bytes when they read as UTF-8, else read in the program's page.
-void FindResultsOut::print_utf8_line(std::string_view line) const {
-  constexpr std::string_view head = "文件名=", name_end = ";行=";
+// A result line on the terminal: its text in UTF-8 (converted from the program's page unless
+// `in_utf8`), its file's name shown as the terminal's other messages show names, the system's
+// bytes when they read as UTF-8, else read in the program's page. The name is never converted
+// with the rest: a UTF-8 name read as the program's page would come out garbled.
+void FindResultsOut::print_line(std::string_view line, bool in_utf8) const {
+  auto text = [&](std::string_view part) {
+    if (!in_utf8) {
+      const std::string utf8 = code_page().to_utf8(part);
+      std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+    } else {
+      std::fwrite(part.data(), 1, part.size(), stdout);
+    }
+  };
+  const std::string head = in_utf8 ? "文件名=" : code_page().from_utf8("文件名=");
+  const std::string name_end = in_utf8 ? ";行=" : code_page().from_utf8(";行=");
   const size_t end = line.starts_with(head) ? line.find(name_end, head.size()) : line.npos;
-  if (end == line.npos) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    return;
+  if (end != line.npos) {
+    const std::string path = shown(std::string(line.substr(head.size(), end - head.size())));
+    const std::string name = is_utf8_text(path) ? path : code_page().to_utf8(path);
+    std::fputs("文件名=", stdout);
+    std::fwrite(name.data(), 1, name.size(), stdout);
+    line.remove_prefix(end);
   }
-  const std::string name(line.substr(head.size(), end - head.size()));
-  const std::string path = shown(name);
-  const std::string shown_name = is_utf8_text(path) ? path : code_page().to_utf8(path);
-  std::fwrite(head.data(), 1, head.size(), stdout);
-  std::fwrite(shown_name.data(), 1, shown_name.size(), stdout);
-  line.remove_prefix(end);
-  std::fwrite(line.data(), 1, line.size(), stdout);
+  text(line);
   std::fputc('\n', stdout);
 }
 

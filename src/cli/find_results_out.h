@@ -36,7 +36,7 @@ class FindResultsOut {
 
  private:
   std::string shown(const std::string& path) const;
-  void print_utf8_line(std::string_view line) const;
+  void print_line(std::string_view line, bool in_utf8) const;
   void write(std::string_view bytes);
 
   std::optional<std::string> file_;
