@@ -20,6 +20,7 @@
 #include "core/editor/editor_model.h"
 #include "core/encoding/code_page.h"
 #include "gui/editor/qoz_edit.h"
+#include "thread_timing.h"
 
 namespace {
 
@@ -29,18 +30,8 @@ double ms_since(Clock::time_point t) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
-// Processor time of this thread in milliseconds: painting runs on one thread, and on a
-// shared machine its processor time varies far less than the wall time.
-double thread_ms() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::median;
+using bench::thread_ms;
 
 // GBK text: lines of Latin and Chinese words, some long enough to pass the right edge.
 void make_file(const std::string& path, size_t bytes) {

@@ -29,23 +29,14 @@
 #include "gui/results/find_results_model.h"
 #include "gui/results/find_results_pane.h"
 #include "gui/results/find_results_view.h"
+#include "thread_timing.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Processor time of this thread: the view works on one thread, and on a shared machine its
-// processor time varies far less than the wall time.
-double thread_ms() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::median;
+using bench::thread_ms;
 
 std::string read_all(const std::string& path) {
   std::string out;
