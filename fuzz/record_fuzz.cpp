@@ -1,11 +1,11 @@
 // The record store over arbitrary table text: lookups answer, and a value stored (Base64
 // or with "<br>") reads back as written.
-#include "core/textsvc/text_data.h"
+#include "core/textsvc/record_table.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lq::fuzz::FuzzInput in(data, size);
-  lq::TTextData store;
+  lq::RecordTable store;
   store.use_base64 = in.flag();
   store.enable_user_sp = in.flag();
   store.user_sp = in.text(3);
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     p = q + 1;
   }
   const lq::LineList header =
-      lq::TTextData::split_fields(store.record_list.front(), store.field_separator());
+      lq::RecordTable::split_fields(store.record_list.front(), store.field_separator());
   for (int r = -1; r <= store.record_count() + 1; ++r) {
     store.set_current(r);
     for (const std::string& name : header) store.get_value(name);

@@ -1,4 +1,4 @@
-// Every scope mode with random parameters over random lines: with C(x) = x the document
+// Every scope mode with random parameters over random lines: with transform(x) = x the document
 // comes back unchanged, whatever the mode selects.
 #include "core/run/run_context.h"
 #include "core/run_error.h"

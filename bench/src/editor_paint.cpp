@@ -19,7 +19,7 @@
 
 #include "core/editor/editor_model.h"
 #include "core/encoding/code_page.h"
-#include "gui/editor/qoz_edit.h"
+#include "gui/editor/editor_view.h"
 #include "thread_timing.h"
 
 namespace {

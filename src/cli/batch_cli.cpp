@@ -71,7 +71,7 @@ std::string read_bytes(const std::string& path,
 
 // The CLI's panel stack holds exactly the chosen operation, enabled, with its values; no
 // other panel takes part, so a run applies one operation over the scope.
-// The --multi rows, when given, stand for an open multi-replace window of [4].
+// The --multi rows, when given, stand for an open multi-replace window of operation [4].
 using MultiRows = std::optional<std::vector<ReplaceRow>>;
 
 // With `matches`, the find operation also hands over its occurrences as data.

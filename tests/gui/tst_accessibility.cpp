@@ -11,9 +11,9 @@
 #include <QtTest>
 
 #include "gui/editor/document_tabs.h"
-#include "gui/editor/qoz_edit.h"
-#include "gui/editor/tab_control.h"
-#include "gui/panels/control_form.h"
+#include "gui/editor/editor_view.h"
+#include "gui/editor/tab_strip.h"
+#include "gui/panels/operation_panel.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/msg_box.h"
 #include "gui/shell/scope_box.h"
@@ -68,7 +68,7 @@ class TestAccessibility : public QObject {
     MainWindow w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    auto* head = w.findChild<lq::gui::TTabControlExHead*>("TabHeader");
+    auto* head = w.findChild<lq::gui::TabStripHead*>("TabHeader");
     QVERIFY(head);
     w.findChild<QAction*>("N_new1")->trigger();
     w.findChild<QAction*>("N_new1")->trigger();
@@ -76,7 +76,7 @@ class TestAccessibility : public QObject {
     QVERIFY(list);
     QCOMPARE(list->role(), QAccessible::PageTabList);
     QVERIFY(!list->text(QAccessible::Name).isEmpty());
-    const auto& pages = head->TabControl->all_pages();
+    const auto& pages = head->tab_strip->all_pages();
     const int n = static_cast<int>(pages.size());
     QVERIFY(n >= 2);
     QCOMPARE(list->childCount(), n);
@@ -89,17 +89,17 @@ class TestAccessibility : public QObject {
       QCOMPARE(tab->parent(), list);
       QCOMPARE(list->indexOfChild(tab), i);
       QCOMPARE(tab->state().selected,
-               pages[static_cast<size_t>(i)] == head->TabControl->ActivePage());
+               pages[static_cast<size_t>(i)] == head->tab_strip->current_sheet());
     }
     // Pressing a tab shows its page, as a click does.
     QAccessibleInterface* first = list->child(0);
     QVERIFY(first->actionInterface());
     first->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(head->TabControl->ActivePage(), pages[0]);
+    QCOMPARE(head->tab_strip->current_sheet(), pages[0]);
     QVERIFY(first->state().selected);
     QVERIFY(!list->child(1)->state().selected);
     // A closed page leaves the list.
-    head->TabControl->close_page(pages[1]);
+    head->tab_strip->close_page(pages[1]);
     QCOMPARE(list->childCount(), n - 1);
   }
 
@@ -156,7 +156,7 @@ class TestAccessibility : public QObject {
     for (QToolButton* b : ud->findChildren<QToolButton*>()) arrows << name_of(b);
     QCOMPARE(arrows, QStringList({"增加", "减少"}));
     // A panel's up-down has no name of its own; it takes its box's.
-    lq::gui::TControlForm_* panel = w.ensure_panel("TControlForm_sp_file");
+    lq::gui::OperationPanel* panel = w.ensure_panel("TControlForm_sp_file");
     QVERIFY(panel);
     for (auto* pud : panel->findChildren<lq::gui::ColorUpDown*>())
       QCOMPARE(name_of(pud), name_of(pud->buddy()));
@@ -225,7 +225,7 @@ class TestAccessibility : public QObject {
       files << p;
     }
     w.add_files(files);
-    lq::gui::TControlForm_* p = w.ensure_panel("TControlForm_ucase");
+    lq::gui::OperationPanel* p = w.ensure_panel("TControlForm_ucase");
     if (!p->chkEnable()->isChecked()) p->chkEnable()->click();
     connect(&w, &MainWindow::progressShown, &w,
             [&w](int) { w.findChild<QAction*>("N_stop1")->trigger(); });
@@ -248,7 +248,7 @@ class TestAccessibility : public QObject {
     const QString f = home_.filePath("done.txt");
     lq::test::write_file(f, "abc\n");
     w.add_files({f});
-    lq::gui::TControlForm_* p = w.ensure_panel("TControlForm_ucase");
+    lq::gui::OperationPanel* p = w.ensure_panel("TControlForm_ucase");
     if (!p->chkEnable()->isChecked()) p->chkEnable()->click();
     Events events;
     QVERIFY(lq::test::start_and_wait(w));
@@ -262,13 +262,13 @@ class TestAccessibility : public QObject {
     w.show();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    lq::gui::TControlForm_* panel = w.ensure_panel("TControlForm_th");
+    lq::gui::OperationPanel* panel = w.ensure_panel("TControlForm_th");
     QVERIFY(panel);
     // The editor keeps Tab for its text, as Qt's own text editors do; the walk goes
     // round the rest of the window.
-    auto* head = w.findChild<lq::gui::TTabControlExHead*>("TabHeader");
-    while (!head->TabControl->all_pages().empty())
-      head->TabControl->close_page(head->TabControl->all_pages().front());
+    auto* head = w.findChild<lq::gui::TabStripHead*>("TabHeader");
+    while (!head->tab_strip->all_pages().empty())
+      head->tab_strip->close_page(head->tab_strip->all_pages().front());
     QWidget* start = w.findChild<QWidget*>("ListBox1");
     start->setFocus(Qt::TabFocusReason);
     QSet<QWidget*> reached;
@@ -313,7 +313,7 @@ class TestAccessibility : public QObject {
     w.show();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    lq::gui::TControlForm_* panel = w.ensure_panel("TControlForm_th");
+    lq::gui::OperationPanel* panel = w.ensure_panel("TControlForm_th");
     QVERIFY(panel);
     auto* edit = panel->findChild<QLineEdit*>("Edit_th1");
     QVERIFY(edit);

@@ -17,9 +17,9 @@
 #include <QtTest>
 #include <functional>
 
-#include "gui/panels/control_form.h"
-#include "gui/settings/form_option.h"
+#include "gui/panels/operation_panel.h"
 #include "gui/settings/journal_page.h"
+#include "gui/settings/options_dialog.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/msg_box.h"
 #include "gui/shell/preview_dialog.h"
@@ -277,12 +277,12 @@ class TestBatchPreview : public QObject {
   void optionsSetTheJournalLimits() {
     MainWindow w;
     QTimer::singleShot(0, &w, [&w] {
-      auto* d = w.findChild<lq::gui::Tform_option*>();
+      auto* d = w.findChild<lq::gui::OptionsDialog*>();
       QVERIFY(d);
       lq::gui::JournalPage* page = d->journal_page();
-      QCOMPARE(page->SpinEdit_journal_runs1()->value(), 20);
-      QCOMPARE(page->SpinEdit_journal_mb1()->value(), 1024);
-      page->SpinEdit_journal_runs1()->setValue(0);
+      QCOMPARE(page->journal_runs_box()->value(), 20);
+      QCOMPARE(page->journal_mb_box()->value(), 1024);
+      page->journal_runs_box()->setValue(0);
       d->accept();
     });
     w.open_options();

@@ -15,7 +15,7 @@
 #include <QtTest>
 
 #include "core/support/file_powers.h"
-#include "gui/panels/control_form.h"
+#include "gui/panels/operation_panel.h"
 #include "gui/results/find_results_pane.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/msg_box.h"
@@ -49,7 +49,7 @@ class TestBatchRun : public QObject {
   // Starts the run and waits for its end.
   static bool run(MainWindow& w) { return lq::test::start_and_wait(w); }
 
-  static void enable(lq::gui::TControlForm_* p) {
+  static void enable(lq::gui::OperationPanel* p) {
     if (!p->chkEnable()->isChecked()) p->chkEnable()->click();
   }
 

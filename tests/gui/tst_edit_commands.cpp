@@ -14,9 +14,9 @@
 #include "core/encoding/code_page.h"
 #include "gui/editor/document_tabs.h"
 #include "gui/editor/edit_commands.h"
-#include "gui/editor/form_find.h"
-#include "gui/editor/qoz_edit.h"
-#include "gui/editor/tab_control.h"
+#include "gui/editor/editor_view.h"
+#include "gui/editor/find_dialog.h"
+#include "gui/editor/tab_strip.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/msg_box.h"
 #include "gui/support/gbk_bytes.h"
@@ -177,18 +177,18 @@ class TestEditCommands : public QObject {
     QApplication::setActiveWindow(&w);
     auto* tabs = w.document_tabs();
     tabs->close_active();  // the empty document the window starts with
-    QVERIFY(tabs->PageControl1()->all_pages().empty());
+    QVERIFY(tabs->tab_strip()->all_pages().empty());
     w.findChild<QAction*>("N_new1")->trigger();
     w.findChild<QAction*>("N_new1")->trigger();
-    const auto pages = tabs->PageControl1()->all_pages();
+    const auto pages = tabs->tab_strip()->all_pages();
     QCOMPARE(pages.size(), size_t(2));
     // The keys work with the focus in the file list too.
     auto* list = w.findChild<QListWidget*>("ListBox1");
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(tabs->PageControl1()->ActivePage(), pages[0]);
+    QCOMPARE(tabs->tab_strip()->current_sheet(), pages[0]);
     w.findChild<QAction*>("N_prevpage1")->trigger();
-    QCOMPARE(tabs->PageControl1()->ActivePage(), pages[1]);
+    QCOMPARE(tabs->tab_strip()->current_sheet(), pages[1]);
     int asked = 0;
     QTemporaryDir dir;
     tabs->set_save_dialog(
@@ -197,10 +197,10 @@ class TestEditCommands : public QObject {
     QCOMPARE(asked, 2);
     list->setFocus();
     QTest::keyClick(list, Qt::Key_F4, Qt::ControlModifier);
-    QCOMPARE(tabs->PageControl1()->all_pages().size(), size_t(1));
+    QCOMPARE(tabs->tab_strip()->all_pages().size(), size_t(1));
     QVERIFY(!tabs->active_page());
     w.findChild<QAction*>("N_close1")->trigger();  // nothing active: nothing closes
-    QCOMPARE(tabs->PageControl1()->all_pages().size(), size_t(1));
+    QCOMPARE(tabs->tab_strip()->all_pages().size(), size_t(1));
   }
 
   void commandsDoNothingWithoutAnActivePage() {
@@ -257,14 +257,14 @@ class TestEditCommands : public QObject {
   }
 
   void quickFindWalksTheMatchesAndKeepsItsHistory() {
-    QFile::remove(lq::gui::TForm_find::history_path().c_str());
+    QFile::remove(lq::gui::FindDialog::history_path().c_str());
     Boxes boxes;
     Win win("xxabcxxABC\r\nabc");
     win.trigger("N_find_quick1");
-    lq::gui::TForm_find* box = win.c().quick_find();
+    lq::gui::FindDialog* box = win.c().quick_find();
     QVERIFY(box && box->isVisible());
     QCOMPARE(box->windowTitle(), QString::fromUtf8("快速查找框"));
-    box->find1()->setEditText("abc");
+    box->find_box()->setEditText("abc");
     auto* ok = box->findChild<QPushButton*>("Button_ok1");
     ok->click();
     QCOMPARE(win.m().sel_anchor(), (EditPos{3, 0}));
@@ -279,18 +279,18 @@ class TestEditCommands : public QObject {
     QTest::keyClick(win.ed(), Qt::Key_F3);
     QCOMPARE(boxes.texts, QStringList{"没找到。"});
 
-    box->find1()->setEditText("x");
+    box->find_box()->setEditText("x");
     ok->click();
-    box->find1()->setEditText("abc");
+    box->find_box()->setEditText("abc");
     ok->click();
     QCOMPARE(box->history(), (lq::LineList{"abc", "x"}));
     box->reject();
-    QFile f(lq::gui::TForm_find::history_path().c_str());
+    QFile f(lq::gui::FindDialog::history_path().c_str());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("abc\r\nx\r\n"));
     // Shown again, it reads the file.
     win.trigger("N_find_quick1");
-    QCOMPARE(box->find1()->count(), 2);
+    QCOMPARE(box->find_box()->count(), 2);
   }
 
   void quickFindTextsGoToTheLanguageFileWhenTheProgramEnds() {
@@ -329,19 +329,19 @@ class TestEditCommands : public QObject {
     QApplication::setActiveWindow(&w);
     auto* tabs = w.document_tabs();
     QVERIFY(tabs->open_in_tab(first.toStdString()));
-    EditorView* ed1 = tabs->active_editor();
-    ed1->model().set_top_line(7);
-    ed1->setFocus();
-    QTest::keyClick(ed1, Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier);
+    EditorView* first_editor = tabs->active_editor();
+    first_editor->model().set_top_line(7);
+    first_editor->setFocus();
+    QTest::keyClick(first_editor, Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(tabs->open_in_tab(second.toStdString()));
-    ed1->model().set_top_line(0);
+    first_editor->model().set_top_line(0);
     tabs->active_editor()->setFocus();
     QTest::keyClick(tabs->active_editor(), Qt::Key_3, Qt::ControlModifier);
-    QCOMPARE(tabs->active_editor(), ed1);
-    QCOMPARE(ed1->model().top_line(), 7);
+    QCOMPARE(tabs->active_editor(), first_editor);
+    QCOMPARE(first_editor->model().top_line(), 7);
     // An unset digit does nothing.
-    QTest::keyClick(ed1, Qt::Key_4, Qt::ControlModifier);
-    QCOMPARE(tabs->active_editor(), ed1);
+    QTest::keyClick(first_editor, Qt::Key_4, Qt::ControlModifier);
+    QCOMPARE(tabs->active_editor(), first_editor);
   }
 
   void persistentBookmarksListEveryAdditionAndOpenTheFile() {
@@ -388,12 +388,12 @@ class TestEditCommands : public QObject {
     win.m().set_caret_col(3);
     QTest::keyClick(win.ed(), Qt::Key_Shift);
     QVERIFY(code2->text().endsWith(" D=208,H=D0"));
-    // Past the line's end Edit_code1 empties and Edit_code2 keeps its text.
+    // Past the line's end char_edit empties and code_edit keeps its text.
     win.m().set_caret_col(9);
     QTest::keyClick(win.ed(), Qt::Key_Shift);
     QVERIFY(code1->text().isEmpty());
     QVERIFY(code2->text().endsWith(" D=208,H=D0"));
-    // Typing into Edit_code1 shows what was typed.
+    // Typing into char_edit shows what was typed.
     code1->setText("a");
     QCOMPARE(code2->text(), QString("a D= 97,H=61"));
   }
@@ -431,13 +431,13 @@ class TestEditCommands : public QObject {
   void javaEscapes() {
     QFETCH(QString, input);
     QFETCH(QString, output);
-    lq::gui::Tex_form_java form;
+    lq::gui::JavaEscapeDialog form;
     QCOMPARE(form.windowTitle(), QString::fromUtf8("java字符字节化"));
-    form.Edit2()->setText("old");
-    form.Edit1()->setText(input);
+    form.output_edit()->setText("old");
+    form.input_edit()->setText(input);
     form.findChild<QPushButton*>("Button1")->click();
-    QCOMPARE(form.Edit2()->text(), output);
-    QVERIFY(form.Edit2()->isReadOnly());
+    QCOMPARE(form.output_edit()->text(), output);
+    QVERIFY(form.output_edit()->isReadOnly());
   }
 
   void lengthToolCutsLinesAndCannotBeUndone() {

@@ -13,8 +13,8 @@
 #include "core/support/file_powers.h"
 #include "core/textsvc/messages.h"
 #include "gui/editor/document_tabs.h"
-#include "gui/editor/qoz_edit.h"
-#include "gui/editor/tab_control.h"
+#include "gui/editor/editor_view.h"
+#include "gui/editor/tab_strip.h"
 #include "gui/shell/msg_box.h"
 #include "gui/support/gbk_bytes.h"
 #include "support/temp_dir.h"
@@ -228,8 +228,8 @@ class TestEditor : public QObject {
     tabs.resize(600, 300);
     tabs.show();
     for (int i = 0; i < 4; ++i) tabs.new_document();
-    auto* head = tabs.TabHeader();
-    const auto& pages = tabs.PageControl1()->all_pages();
+    auto* head = tabs.tab_head();
+    const auto& pages = tabs.tab_strip()->all_pages();
     QCOMPARE(pages.size(), size_t(4));
     QCOMPARE(head->height(), 23);
     const QRect r = head->title_rect(pages[2]);
@@ -241,7 +241,7 @@ class TestEditor : public QObject {
     QCOMPARE(head->page_at({250, 21}).first, nullptr);
     QCOMPARE(head->page_at({297, 5}).first, pages[3]);
     QTest::mouseClick(head, Qt::LeftButton, {}, QPoint(200, 10));
-    QCOMPARE(tabs.PageControl1()->ActivePage(), pages[2]);
+    QCOMPARE(tabs.tab_strip()->current_sheet(), pages[2]);
   }
 
   void modifiedMarkAndSaveThroughTheDialog() {
@@ -280,12 +280,12 @@ class TestEditor : public QObject {
     FilePage* page = tabs.active_page();
     QTest::keyClicks(page->page_editor, "x");
     QCOMPARE(page->caption(), QString("01_catman.8.txt*"));
-    const QString shown = tabs.TabHeader()->shown_caption(page);
+    const QString shown = tabs.tab_head()->shown_caption(page);
     QVERIFY2(shown.startsWith("01_") && shown.endsWith(".txt*") && shown.contains(u'…'),
              qPrintable(shown));
     QCOMPARE(page->hint(), path);
 
-    const QFontMetrics fm(tabs.TabHeader()->font());
+    const QFontMetrics fm(tabs.tab_head()->font());
     const int room = fm.horizontalAdvance("0123456789");
     const struct {
       QString caption, start, end;
@@ -333,11 +333,11 @@ class TestEditor : public QObject {
     QVERIFY(tabs.open_in_tab(dir.filePath("Doc.txt").toStdString()));
     tabs.new_document();
     QVERIFY(tabs.open_in_tab(dir.filePath("DOC.TXT").toStdString()));
-    QCOMPARE(tabs.PageControl1()->all_pages().size(), size_t(2));
+    QCOMPARE(tabs.tab_strip()->all_pages().size(), size_t(2));
     QCOMPARE(tabs.active_page()->caption(), QString("Doc.txt"));
     // Neither a tab nor a file: nothing opens, and that is no failure.
     QVERIFY(tabs.open_in_tab(dir.filePath("missing.txt").toStdString()));
-    QCOMPARE(tabs.PageControl1()->all_pages().size(), size_t(2));
+    QCOMPARE(tabs.tab_strip()->all_pages().size(), size_t(2));
   }
 
   void closingTheActiveTabLeavesNoActivePage() {
@@ -346,7 +346,7 @@ class TestEditor : public QObject {
     for (int i = 0; i < 3; ++i) tabs.new_document();
     QApplication::setActiveWindow(&tabs);
     QTest::keyClick(tabs.active_editor(), Qt::Key_F4, Qt::ControlModifier);
-    QCOMPARE(tabs.PageControl1()->all_pages().size(), size_t(2));
+    QCOMPARE(tabs.tab_strip()->all_pages().size(), size_t(2));
     QCOMPARE(tabs.active_page(), nullptr);
   }
 
@@ -354,13 +354,13 @@ class TestEditor : public QObject {
     DocumentTabs tabs;
     tabs.show();
     for (int i = 0; i < 3; ++i) tabs.new_document();
-    const auto pages = tabs.PageControl1()->all_pages();
+    const auto pages = tabs.tab_strip()->all_pages();
     QApplication::setActiveWindow(&tabs);
     tabs.active_editor()->setFocus();
     QTest::keyClick(tabs.active_editor(), Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(tabs.PageControl1()->ActivePage(), pages[0]);
+    QCOMPARE(tabs.tab_strip()->current_sheet(), pages[0]);
     QTest::keyClick(tabs.active_editor(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(tabs.PageControl1()->ActivePage(), pages[2]);
+    QCOMPARE(tabs.tab_strip()->current_sheet(), pages[2]);
   }
 
   void reloadIsOfferedOncePerChange() {

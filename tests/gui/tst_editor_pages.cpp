@@ -13,9 +13,9 @@
 
 #include "gui/editor/document_tabs.h"
 #include "gui/editor/edit_commands.h"
-#include "gui/editor/form_find.h"
-#include "gui/editor/qoz_edit.h"
-#include "gui/editor/tab_control.h"
+#include "gui/editor/editor_view.h"
+#include "gui/editor/find_dialog.h"
+#include "gui/editor/tab_strip.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/msg_box.h"
 #include "gui/support/editor_window.h"
@@ -106,16 +106,16 @@ class TestEditorPages : public QObject {
   void quickFindAndF3FindChineseInEveryPage() {
     QFETCH(QByteArray, content);
     QFETCH(int, second);
-    QFile::remove(lq::gui::TForm_find::history_path().c_str());
+    QFile::remove(lq::gui::FindDialog::history_path().c_str());
     const QString path = file("find.txt", content);
     Win win;
     EditorView* ed = win.open(path);
     QVERIFY(ed);
     Boxes boxes;
     win.trigger("N_find_quick1");
-    lq::gui::TForm_find* box = win.w.edit_commands()->quick_find();
+    lq::gui::FindDialog* box = win.w.edit_commands()->quick_find();
     QVERIFY(box);
-    box->find1()->setEditText(QString::fromUtf8("章節"));
+    box->find_box()->setEditText(QString::fromUtf8("章節"));
     box->findChild<QPushButton*>("Button_ok1")->click();
     QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('|')));
     QCOMPARE(ed->model().sel_anchor(), (EditPos{1, 0}));

@@ -10,8 +10,8 @@
 
 #include "core/encoding/code_page.h"
 #include "gui/editor/document_tabs.h"
-#include "gui/editor/qoz_edit.h"
-#include "gui/editor/tab_control.h"
+#include "gui/editor/editor_view.h"
+#include "gui/editor/tab_strip.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/msg_box.h"
 #include "gui/support/editor_window.h"
@@ -99,7 +99,7 @@ class TestEditorUtf8 : public QObject {
     QCOMPARE(win.format(), QString::fromUtf8("UTF-8 BOM · LF"));
     QTest::keyClick(to, Qt::Key_V, Qt::ControlModifier);
     COMPARE_BYTES(to->model().get_row(0), std::string("汉字UTF-8"));
-    win.tabs()->PageControl1()->SetActivePage(win.tabs()->find_page(gbk_path.toStdString()));
+    win.tabs()->tab_strip()->set_current_sheet(win.tabs()->find_page(gbk_path.toStdString()));
     QCOMPARE(win.format(), QString::fromUtf8("GB18030 · CR LF"));
   }
 

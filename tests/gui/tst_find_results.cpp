@@ -17,8 +17,8 @@
 
 #include "core/encoding/code_page.h"
 #include "gui/editor/document_tabs.h"
-#include "gui/editor/qoz_edit.h"
-#include "gui/panels/control_form.h"
+#include "gui/editor/editor_view.h"
+#include "gui/panels/operation_panel.h"
 #include "gui/results/find_results_model.h"
 #include "gui/results/find_results_pane.h"
 #include "gui/results/find_results_view.h"

@@ -15,7 +15,7 @@
 #include <QtTest>
 
 #include "core/encoding/code_page.h"
-#include "gui/panels/control_form.h"
+#include "gui/panels/operation_panel.h"
 #include "gui/shell/form_texts.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/msg_box.h"
@@ -25,7 +25,7 @@
 #include "gui/widgets/image_buttons.h"
 
 using lq::gui::MainWindow;
-using lq::gui::TControlForm_;
+using lq::gui::OperationPanel;
 
 namespace {
 
@@ -51,7 +51,7 @@ T* named(QWidget* root, const QString& name) {
 
 QStringList panel_names(MainWindow& w) {
   QStringList out;
-  for (TControlForm_* p : w.panels()) out << QString::fromStdString(p->class_name());
+  for (OperationPanel* p : w.panels()) out << QString::fromStdString(p->class_name());
   return out;
 }
 
@@ -224,7 +224,7 @@ class TestMainWindow : public QObject {
     QVERIFY(th->is_enabled());
     QVERIFY(!lcase->is_enabled());
     th->findChild<QCheckBox*>("chkEnable")->click();
-    for (TControlForm_* p : w.panels()) QVERIFY(!p->is_enabled());
+    for (OperationPanel* p : w.panels()) QVERIFY(!p->is_enabled());
 
     QVERIFY(!w.ensure_panel("TControlForm_nothing"));
     QCOMPARE(boxes.texts,
@@ -232,7 +232,7 @@ class TestMainWindow : public QObject {
 
     // Hiding destroys the panel; bringing it back gives defaults.
     th->findChild<QLineEdit*>("Edit_th1")->setText("abc");
-    QPointer<TControlForm_> gone = th;
+    QPointer<OperationPanel> gone = th;
     th->findChild<QToolButton*>("btnClose")->click();
     QTRY_VERIFY(gone.isNull());
     QVERIFY(!panel_names(w).contains("TControlForm_th"));

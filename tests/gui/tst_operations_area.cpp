@@ -19,7 +19,7 @@
 #include "core/settings/ini_file.h"
 #include "core/settings/layout_store.h"
 #include "core/settings/window_geometry.h"
-#include "gui/panels/control_form.h"
+#include "gui/panels/operation_panel.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/operation_picker.h"
 
@@ -30,7 +30,7 @@ namespace {
 
 QStringList panel_names(const MainWindow& w) {
   QStringList out;
-  for (TControlForm_* p : w.panels()) out << QString::fromStdString(p->class_name());
+  for (OperationPanel* p : w.panels()) out << QString::fromStdString(p->class_name());
   return out;
 }
 
@@ -42,7 +42,7 @@ QStringList names_of(const ReadyLayout& l) {
 
 QStringList enabled_panels(const MainWindow& w) {
   QStringList out;
-  for (TControlForm_* p : w.panels())
+  for (OperationPanel* p : w.panels())
     if (p->is_enabled()) out << QString::fromStdString(p->class_name());
   return out;
 }
@@ -167,7 +167,7 @@ class TestOperationsArea : public QObject {
     auto* hint = w.findChild<QLabel*>("Label_no_ops1");
     QVERIFY(hint->isVisible());
     QVERIFY(hint->text().contains("添加操作"));
-    TControlForm_* th = w.ensure_panel("TControlForm_th");
+    OperationPanel* th = w.ensure_panel("TControlForm_th");
     QVERIFY(!hint->isVisible());
     th->findChild<QToolButton*>("btnClose")->click();
     QTRY_VERIFY(hint->isVisible());
@@ -242,7 +242,7 @@ class TestOperationsArea : public QObject {
     MainWindow w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    TControlForm_* other = w.ensure_panel("TControlForm_LAdd");
+    OperationPanel* other = w.ensure_panel("TControlForm_LAdd");
     other->findChild<QCheckBox*>("chkEnable")->click();
     OperationPicker* picker = open_picker(w);
     QVERIFY(picker);
@@ -253,7 +253,7 @@ class TestOperationsArea : public QObject {
     QTest::keyClick(picker->filter(), Qt::Key_Return);
     QTRY_VERIFY(!picker->isVisible());
     QCOMPARE(panel_names(w), QStringList({"TControlForm_LAdd", panel}));
-    TControlForm_* added = w.panels().back();
+    OperationPanel* added = w.panels().back();
     // The one-enabled rule: the new panel is the one that runs.
     QCOMPARE(enabled_panels(w), QStringList(panel));
     QTRY_VERIFY(QApplication::focusWidget());

@@ -18,19 +18,19 @@
 #include <thread>
 
 #include "gui/editor/document_tabs.h"
-#include "gui/editor/qoz_edit.h"
-#include "gui/panels/control_form.h"
-#include "gui/panels/control_form_md5.h"
-#include "gui/panels/form_mod_out.h"
-#include "gui/panels/form_th.h"
+#include "gui/editor/editor_view.h"
+#include "gui/panels/md5_panel.h"
+#include "gui/panels/multi_replace_window.h"
+#include "gui/panels/operation_panel.h"
+#include "gui/panels/template_window.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/msg_box.h"
 #include "gui/support/window_test_helpers.h"
 
 using lq::gui::MainWindow;
-using lq::gui::TControlForm_;
-using lq::gui::Tform_mod_out;
-using lq::gui::Tform_th;
+using lq::gui::MultiReplaceWindow;
+using lq::gui::OperationPanel;
+using lq::gui::TemplateWindow;
 using lq::test::read_file;
 using lq::test::write_file;
 
@@ -86,14 +86,14 @@ class TestPanelWindows : public QObject {
 
     // Every click opens a new window, which becomes the tracked one.
     more->click();
-    Tform_th* first = Tform_th::tracked();
+    MultiReplaceWindow* first = MultiReplaceWindow::tracked();
     QVERIFY(first);
     more->click();
-    Tform_th* second = Tform_th::tracked();
+    MultiReplaceWindow* second = MultiReplaceWindow::tracked();
     QVERIFY(second && second != first);
     QVERIFY(second->windowFlags() & Qt::WindowStaysOnTopHint);
     QCOMPARE(second->size(), QSize(274, 369));
-    QTableWidget* t = second->ValueListEditor1();
+    QTableWidget* t = second->pairs_table();
     QCOMPARE(t->horizontalHeaderItem(0)->text(), QString("旧字符串"));
     QCOMPARE(t->horizontalHeaderItem(1)->text(), QString("新字符串"));
     QCOMPARE(t->columnWidth(0), 130);
@@ -144,9 +144,9 @@ class TestPanelWindows : public QObject {
     // Closing an older window keeps the newer one in use; closing the tracked one falls
     // back to the panel's own edits.
     close_now(first);
-    QCOMPARE(Tform_th::tracked(), second);
+    QCOMPARE(MultiReplaceWindow::tracked(), second);
     close_now(second);
-    QVERIFY(!Tform_th::tracked());
+    QVERIFY(!MultiReplaceWindow::tracked());
     QFile::remove(p);
     file("multi.txt", "abc\n");
     QVERIFY(run(w));
@@ -158,31 +158,31 @@ class TestPanelWindows : public QObject {
     auto* button =
         w.ensure_panel("TControlForm_mod_out")->findChild<QAbstractButton*>("SpeedButton2");
     button->click();
-    Tform_mod_out* t = Tform_mod_out::instance();
+    TemplateWindow* t = TemplateWindow::instance();
     QVERIFY(t && t->isVisible());
     QCOMPARE(t->windowTitle(), QString("模板功能/宏替换"));
     QCOMPARE(t->size(), QSize(550, 421));
     button->click();
-    QCOMPARE(Tform_mod_out::instance(), t);  // one instance
+    QCOMPARE(TemplateWindow::instance(), t);  // one instance
 
     t->findChild<QAbstractButton*>("SpeedButton2")->click();  // 例子1
     t->findChild<QAbstractButton*>("SpeedButton1")->click();  // run
-    QCOMPARE(QString::fromStdString(t->memo3()->model().get_all_text()),
+    QCOMPARE(QString::fromStdString(t->expansion_editor()->model().get_all_text()),
              QString("1 2 3 d\r\n11 22 33 d\r\n"));
     t->findChild<QAbstractButton*>("SpeedButton3")->click();  // 例子2 leaves the output
-    QCOMPARE(QString::fromStdString(t->memo3()->model().get_all_text()),
+    QCOMPARE(QString::fromStdString(t->expansion_editor()->model().get_all_text()),
              QString("1 2 3 d\r\n11 22 33 d\r\n"));
     t->findChild<QAbstractButton*>("SpeedButton1")->click();
-    const std::string out = t->memo3()->model().get_all_text();
+    const std::string out = t->expansion_editor()->model().get_all_text();
     QVERIFY(out.find("temp1") < out.find("temp2"));
 
     // Closing destroys the window with its texts; the next click starts empty.
     close_now(t);
-    QVERIFY(!Tform_mod_out::instance());
+    QVERIFY(!TemplateWindow::instance());
     button->click();
-    QVERIFY(Tform_mod_out::instance());
-    QCOMPARE(Tform_mod_out::instance()->memo1()->model().get_all_text(), std::string());
-    close_now(Tform_mod_out::instance());
+    QVERIFY(TemplateWindow::instance());
+    QCOMPARE(TemplateWindow::instance()->params_editor()->model().get_all_text(), std::string());
+    close_now(TemplateWindow::instance());
   }
 
   void findResultsPanel() {
@@ -284,7 +284,7 @@ class TestPanelWindows : public QObject {
     auto* p = w.ensure_panel("TControlForm_md5");
     auto* edit = p->findChild<QLineEdit*>("Edit_md51");
     QString answer = file("md5.bin", QByteArray("abc"));
-    lq::gui::TControlForm_md5::set_open_dialog([&answer](QWidget*) { return answer; });
+    lq::gui::Md5Panel::set_open_dialog([&answer](QWidget*) { return answer; });
     p->findChild<QAbstractButton*>("SpeedButton_md51")->click();
     QCOMPARE(edit->text(), QString("900150983cd24fb0d6963f7d28e17f72"));
     answer.clear();  // cancelled: nothing changes
@@ -301,7 +301,7 @@ class TestPanelWindows : public QObject {
       QCOMPARE(boxes_.size(), 1);
       QVERIFY2(boxes_[0].startsWith("无法打开文件“" + bad + "”。"), qPrintable(boxes_[0]));
     }
-    lq::gui::TControlForm_md5::set_open_dialog({});
+    lq::gui::Md5Panel::set_open_dialog({});
   }
 
   // The digest is read on a worker: the window goes on while it waits for the file, shows
@@ -312,7 +312,7 @@ class TestPanelWindows : public QObject {
     auto* edit = p->findChild<QLineEdit*>("Edit_md51");
     const QString fifo = home_.filePath("slow.fifo");
     QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
-    lq::gui::TControlForm_md5::set_open_dialog([&fifo](QWidget*) { return fifo; });
+    lq::gui::Md5Panel::set_open_dialog([&fifo](QWidget*) { return fifo; });
     // The writer that lets the reading go on: late, so a reading on the GUI thread would
     // have stood still until then.
     std::thread writer([&fifo] {
@@ -334,7 +334,7 @@ class TestPanelWindows : public QObject {
     writer.join();
     QVERIFY(stopped);
     QCOMPARE(edit->text(), QString());  // stopped: no digest
-    lq::gui::TControlForm_md5::set_open_dialog({});
+    lq::gui::Md5Panel::set_open_dialog({});
   }
 };
 

@@ -15,7 +15,7 @@
 #include <QtTest>
 
 #include "core/operations/catalogue.h"
-#include "gui/panels/control_form.h"
+#include "gui/panels/operation_panel.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/msg_box.h"
 #include "gui/shell/text_bridge.h"
@@ -23,7 +23,7 @@
 #include "gui/widgets/image_buttons.h"
 
 using lq::gui::MainWindow;
-using lq::gui::TControlForm_;
+using lq::gui::OperationPanel;
 using lq::test::read_file;
 using lq::test::write_file;
 
@@ -134,7 +134,7 @@ const QList<PanelCase>& cases() {
 }
 
 // Sets a control as a user would: typing into a box, clicking a check box or a choice.
-void set_control(TControlForm_* p, const QString& name, const QString& value) {
+void set_control(OperationPanel* p, const QString& name, const QString& value) {
   QWidget* w = p->findChild<QWidget*>(name);
   QVERIFY2(w, qPrintable(name));
   if (auto* e = qobject_cast<QLineEdit*>(w)) {
@@ -146,7 +146,7 @@ void set_control(TControlForm_* p, const QString& name, const QString& value) {
   }
 }
 
-QString shown_value(TControlForm_* p, const QString& name) {
+QString shown_value(OperationPanel* p, const QString& name) {
   QWidget* w = p->findChild<QWidget*>(name);
   if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
   if (auto* m = qobject_cast<QPlainTextEdit*>(w)) return m->toPlainText();
@@ -192,7 +192,7 @@ class TestPanels : public QObject {
     QFETCH(int, row);
     const PanelCase& c = cases()[row];
     MainWindow w;
-    TControlForm_* p = w.ensure_panel(QString(c.cls).toLower().toStdString());
+    OperationPanel* p = w.ensure_panel(QString(c.cls).toLower().toStdString());
     QVERIFY(p);
     QCOMPARE(QString::fromStdString(p->class_name()), QString(c.cls));
     QVERIFY(!p->is_enabled());
@@ -225,7 +225,7 @@ class TestPanels : public QObject {
     MainWindow w;
     w.show_all_panels();
     QCOMPARE(int(w.panels().size()), 27);
-    for (TControlForm_* p : w.panels()) {
+    for (OperationPanel* p : w.panels()) {
       const auto* cls = lq::PanelClassRegistry::instance().find(p->class_name());
       const QString caption = QString::fromStdString(cls->entries[0].caption);
       auto* label = p->findChild<QRadioButton*>("lblCaption");

@@ -10,14 +10,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "gui/panels/control_form.h"
+#include "gui/panels/operation_panel.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/msg_box.h"
 #include "gui/shell/scope_box.h"
 #include "gui/support/window_test_helpers.h"
 
 using lq::gui::MainWindow;
-using lq::gui::TControlForm_;
+using lq::gui::OperationPanel;
 using lq::test::read_file;
 using lq::test::write_file;
 
@@ -87,7 +87,7 @@ class TestRecipes : public QObject {
     QFETCH(QByteArray, input);
     MainWindow w;
     w.ensure_panel("TControlForm_ucase");  // present but not enabled: not in the recipe
-    TControlForm_* p = w.ensure_panel(cls.toStdString());
+    OperationPanel* p = w.ensure_panel(cls.toStdString());
     for (const QString& c : controls) {
       const QString name = c.section('=', 0, 0), value = c.section('=', 1);
       QWidget* ctl = p->findChild<QWidget*>(name);
@@ -131,7 +131,7 @@ class TestRecipes : public QObject {
     QVERIFY(boxes_.isEmpty());
     QCOMPARE(w.scope_box()->selected_mode(), 2);
     QCOMPARE(w.scope_box()->value("Edit_fw_qj1"), QString("3"));
-    TControlForm_* th = w.ensure_panel("TControlForm_th");
+    OperationPanel* th = w.ensure_panel("TControlForm_th");
     QCOMPARE(th->findChild<QLineEdit*>("Edit_th1")->text(), QString("旧"));
     QCOMPARE(th->findChild<QLineEdit*>("Edit_th2")->text(), QString(" 新\r\n"));
     QVERIFY(th->findChild<QCheckBox*>("CheckBox_th_r2")->isChecked());

@@ -25,15 +25,15 @@
 #include "core/settings/shell_menu.h"
 #include "core/settings/sys_settings.h"
 #include "gui/editor/document_tabs.h"
-#include "gui/editor/qoz_edit.h"
-#include "gui/editor/tab_control.h"
-#include "gui/panels/control_form.h"
-#include "gui/panels/form_mod_out.h"
-#include "gui/settings/form_dsk.h"
-#include "gui/settings/form_help.h"
-#include "gui/settings/form_option.h"
-#include "gui/settings/qoz_position.h"
+#include "gui/editor/editor_view.h"
+#include "gui/editor/tab_strip.h"
+#include "gui/panels/operation_panel.h"
+#include "gui/panels/template_window.h"
+#include "gui/settings/help_dialog.h"
+#include "gui/settings/layout_manager_dialog.h"
+#include "gui/settings/options_dialog.h"
 #include "gui/settings/settings_bridge.h"
+#include "gui/settings/window_placement.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/msg_box.h"
 #include "gui/shell/scope_box.h"
@@ -56,7 +56,7 @@ struct Boxes {
 
 QStringList panel_names(MainWindow& w) {
   QStringList out;
-  for (TControlForm_* p : w.panels()) out << QString::fromStdString(p->class_name());
+  for (OperationPanel* p : w.panels()) out << QString::fromStdString(p->class_name());
   return out;
 }
 
@@ -123,21 +123,21 @@ class TestSettings : public QObject {
 
   void optionsCancelKeepsSettingsButSavesTheExtensionList() {
     MainWindow w;
-    Tform_option::set_font_dialog([](const QFont&, QWidget*) { return QFont("Monospace", 15); });
-    when_shown<Tform_option>(&w, [](Tform_option* d) {
+    OptionsDialog::set_font_dialog([](const QFont&, QWidget*) { return QFont("Monospace", 15); });
+    when_shown<OptionsDialog>(&w, [](OptionsDialog* d) {
       QCOMPARE(d->windowTitle(), QString("高级设置"));
       // The explanation shows every line whole: nothing to scroll to, in either direction.
       auto* note = d->findChild<QPlainTextEdit*>("Memo1");
       QVERIFY(note->toPlainText().endsWith("A 与 a 视为相同。"));
       QCOMPARE(note->verticalScrollBar()->maximum(), 0);
       QCOMPARE(note->horizontalScrollBar()->maximum(), 0);
-      d->CheckBox_case1()->setChecked(true);
-      d->Memo_ext1()->setPlainText(".txt\n.md\n");
+      d->case_box()->setChecked(true);
+      d->extensions_edit()->setPlainText(".txt\n.md\n");
       d->choose_editor_font();
       d->reject();
     });
     w.open_options();
-    Tform_option::set_font_dialog({});
+    OptionsDialog::set_font_dialog({});
     QCOMPARE(read("ext1.txt"), QByteArray(".txt\r\n.md\r\n"));
     QVERIFY(!IniFile(file("sys1.ini").toStdString())
                  .value_exists(sys_keys::kOps, sys_keys::kCaseSensitive));
@@ -152,23 +152,22 @@ class TestSettings : public QObject {
     MainWindow w;
     EditorView* open_editor = w.document_tabs()->new_page()->page_editor;
     QVERIFY(QFile::exists(shell_entry()));
-    when_shown<Tform_option>(&w, [](Tform_option* d) {
+    when_shown<OptionsDialog>(&w, [](OptionsDialog* d) {
       // The creation step wrote the built-in list, and the dialog shows it.
-      QVERIFY(d->Memo_ext1()->toPlainText().startsWith(".txt\n.htm\n.html\n"));
-      QVERIFY(d->CheckBox_rm1()->isChecked());
-      d->CheckBox_case1()->setChecked(true);
-      d->CheckBox_rm1()->setChecked(false);
-      d->CheckBox_falternation_paint1()->setChecked(true);
+      QVERIFY(d->extensions_edit()->toPlainText().startsWith(".txt\n.htm\n.html\n"));
+      QVERIFY(d->rm_box()->isChecked());
+      d->case_box()->setChecked(true);
+      d->rm_box()->setChecked(false);
+      d->alternation_box()->setChecked(true);
       d->set_color(0x00336699);
       // Listed in the order of the choices: the item's index is what is stored.
       QStringList items;
-      for (int k = 0; k < d->ComboBox_encoding1()->count(); ++k)
-        items << d->ComboBox_encoding1()->itemText(k);
+      for (int k = 0; k < d->encoding_box()->count(); ++k) items << d->encoding_box()->itemText(k);
       QCOMPARE(items,
                QStringList({"自动", "GB18030", "GBK", "Big5", "UTF-8", "UTF-16LE", "UTF-16BE"}));
       QCOMPARE(items.size(), static_cast<int>(std::size(kEncodingChoices)));
-      d->ComboBox_encoding1()->setCurrentText("UTF-8");
-      d->ComboBox_eol1()->setCurrentText("LF");
+      d->encoding_box()->setCurrentText("UTF-8");
+      d->eol_box()->setCurrentText("LF");
       d->accept();
     });
     w.open_options();
@@ -201,24 +200,24 @@ class TestSettings : public QObject {
 
     QFile::copy(QFINDTESTDATA("../../data/帮助文件.txt"), file("帮助文件.txt"));
     QString shown;
-    when_shown<Tform_help>(&w, [&shown](Tform_help* h) {
+    when_shown<HelpDialog>(&w, [&shown](HelpDialog* h) {
       QCOMPARE(h->windowTitle(), QString("帮助"));
-      shown = h->Memo1()->toPlainText();
+      shown = h->text_view()->toPlainText();
       QTest::keyClick(h, Qt::Key_Escape);
     });
     w.show_help();
     QVERIFY(shown.startsWith("Lexoquill 用户帮助\n"));
     QVERIFY(shown.contains("[28] 脚本"));
 
-    TControlForm_* find = w.ensure_panel("TControlForm_find");
+    OperationPanel* find = w.ensure_panel("TControlForm_find");
     auto* query = find->findChild<QWidget*>("Edit_find1");
     QVERIFY(query);
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     query->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), query);
-    when_shown<Tform_help>(&w, [&shown](Tform_help* h) {
-      shown = h->Memo1()->toPlainText();
+    when_shown<HelpDialog>(&w, [&shown](HelpDialog* h) {
+      shown = h->text_view()->toPlainText();
       h->reject();
     });
     w.show_help();
@@ -248,8 +247,8 @@ class TestSettings : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QStringList shown;
     for (const char* action : {"N_help_user1", "N_editor_notes1"}) {
-      when_shown<Tform_help>(&w, [&shown](Tform_help* h) {
-        shown << h->Memo1()->toPlainText();
+      when_shown<HelpDialog>(&w, [&shown](HelpDialog* h) {
+        shown << h->text_view()->toPlainText();
         h->reject();
       });
       w.findChild<QAction*>(action)->trigger();
@@ -272,8 +271,8 @@ class TestSettings : public QObject {
     QVERIFY(scope_scroll(w)->maximum() > 20);
     scope_scroll(w)->setValue(20);
 
-    when_shown<Tform_dsk>(&w, [](Tform_dsk* d) {
-      d->Edit1()->setText("  work  ");
+    when_shown<LayoutManagerDialog>(&w, [](LayoutManagerDialog* d) {
+      d->input_edit()->setText("  work  ");
       d->accept();
     });
     w.ask_save_layout();
@@ -328,8 +327,8 @@ class TestSettings : public QObject {
                  {"no/such/dir", "保存失败，请输入有效的文件名。"}};
     for (const auto& c : cases) {
       boxes.texts.clear();
-      when_shown<Tform_dsk>(&w, [&c](Tform_dsk* d) {
-        d->Edit1()->setText(QString::fromUtf8(c.typed));
+      when_shown<LayoutManagerDialog>(&w, [&c](LayoutManagerDialog* d) {
+        d->input_edit()->setText(QString::fromUtf8(c.typed));
         d->accept();
       });
       w.ask_save_layout();
@@ -342,16 +341,16 @@ class TestSettings : public QObject {
     write("one.dsk", "");
     write("two.dsk", "");
     MessageCatalogue cat;
-    Tform_dsk d(cat);
-    QCOMPARE(d.ListBox1()->count(), 2);
+    LayoutManagerDialog d(cat);
+    QCOMPARE(d.layout_list()->count(), 2);
     d.delete_layout_clicked();  // nothing selected
-    QCOMPARE(d.ListBox1()->count(), 2);
-    QListWidgetItem* two = d.ListBox1()->findItems("two", Qt::MatchExactly).value(0);
-    d.ListBox1()->setCurrentItem(two);
-    emit d.ListBox1()->itemDoubleClicked(two);
-    QCOMPARE(d.Edit1()->text(), QString("two"));
+    QCOMPARE(d.layout_list()->count(), 2);
+    QListWidgetItem* two = d.layout_list()->findItems("two", Qt::MatchExactly).value(0);
+    d.layout_list()->setCurrentItem(two);
+    emit d.layout_list()->itemDoubleClicked(two);
+    QCOMPARE(d.input_edit()->text(), QString("two"));
     d.delete_layout_clicked();
-    QCOMPARE(d.ListBox1()->count(), 1);
+    QCOMPARE(d.layout_list()->count(), 1);
     QVERIFY(!QFile::exists(file("two.dsk")));
     QVERIFY(QFile::exists(file("one.dsk")));
   }
@@ -427,10 +426,10 @@ class TestSettings : public QObject {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(w.size(), QSize(1000, 720));
-    auto* panel1 = w.findChild<QWidget*>("Panel1");
+    auto* content_area = w.findChild<QWidget*>("Panel1");
     auto* panel_cl = w.findChild<QWidget*>("PanelCL");
-    QTRY_COMPARE(panel1->width(), 222);
-    QVERIFY(panel1->height() > 100);
+    QTRY_COMPARE(content_area->width(), 222);
+    QVERIFY(content_area->height() > 100);
     QCOMPARE(panel_cl->height(), 180);
     QVERIFY(panel_cl->width() > 500);
   }
@@ -443,17 +442,17 @@ class TestSettings : public QObject {
       w.show();
       QVERIFY(QTest::qWaitForWindowExposed(&w));
       w.resize(950, 680);
-      when_shown<Tform_option>(&w, [](Tform_option* d) {
-        d->CheckBox_case1()->setChecked(true);
-        d->CheckBox_falternation_paint1()->setChecked(false);
-        d->Memo_ext1()->setPlainText(".txt\n.log");
+      when_shown<OptionsDialog>(&w, [](OptionsDialog* d) {
+        d->case_box()->setChecked(true);
+        d->alternation_box()->setChecked(false);
+        d->extensions_edit()->setPlainText(".txt\n.log");
         d->accept();
       });
       w.open_options();
       w.ensure_panel("TControlForm_find");
       w.ensure_panel("TControlForm_big5");
-      when_shown<Tform_dsk>(&w, [](Tform_dsk* d) {
-        d->Edit1()->setText("mine");
+      when_shown<LayoutManagerDialog>(&w, [](LayoutManagerDialog* d) {
+        d->input_edit()->setText("mine");
         d->accept();
       });
       w.ask_save_layout();
@@ -472,15 +471,15 @@ class TestSettings : public QObject {
   }
 
   void templateWindowKeepsItsPlace() {
-    Tform_mod_out* t = Tform_mod_out::show_window();
+    TemplateWindow* t = TemplateWindow::show_window();
     QVERIFY(QTest::qWaitForWindowExposed(t));
     t->resize(640, 480);
     QTRY_COMPARE(t->size(), QSize(640, 480));
-    QPointer<Tform_mod_out> gone = t;
+    QPointer<TemplateWindow> gone = t;
     t->close();
     QTRY_VERIFY(gone.isNull());
     QCOMPARE(IniFile(position_file_path()).read_integer("Tform_mod_out Position", "Width", 0), 640);
-    t = Tform_mod_out::show_window();
+    t = TemplateWindow::show_window();
     QCOMPARE(t->size(), QSize(640, 480));
     t->close();
   }
@@ -512,7 +511,7 @@ class TestSettings : public QObject {
     if (dir.isEmpty()) QSKIP("LQ_GRAB_DIR not set");
     MainWindow w;
     QFile::copy(QFINDTESTDATA("../../data/帮助文件.txt"), file("帮助文件.txt"));
-    when_shown<Tform_option>(&w, [dir](Tform_option* d) {
+    when_shown<OptionsDialog>(&w, [dir](OptionsDialog* d) {
       auto* pages = d->findChild<QTabWidget*>("PageControl1");
       for (int i = 0; i < pages->count(); ++i) {
         pages->setCurrentIndex(i);
@@ -522,13 +521,13 @@ class TestSettings : public QObject {
       d->reject();
     });
     w.open_options();
-    when_shown<Tform_help>(&w, [dir](Tform_help* h) {
+    when_shown<HelpDialog>(&w, [dir](HelpDialog* h) {
       QTest::qWait(50);
       h->grab().save(dir + "/help.png");
       h->reject();
     });
     w.show_help();
-    when_shown<Tform_dsk>(&w, [dir](Tform_dsk* d) {
+    when_shown<LayoutManagerDialog>(&w, [dir](LayoutManagerDialog* d) {
       QTest::qWait(50);
       d->grab().save(dir + "/layouts.png");
       d->reject();

@@ -16,7 +16,7 @@
 #include "core/shell/instance_lock.h"
 #include "core/shell/shared_values.h"
 #include "gui/editor/document_tabs.h"
-#include "gui/editor/tab_control.h"
+#include "gui/editor/tab_strip.h"
 #include "gui/shell/blank_window.h"
 #include "gui/shell/hint_timing.h"
 #include "gui/shell/main_window.h"
@@ -32,7 +32,7 @@ QString active_caption(MainWindow& w) {
 }
 
 size_t tab_count(MainWindow& w) {
-  return w.document_tabs()->PageControl1()->all_pages().size();
+  return w.document_tabs()->tab_strip()->all_pages().size();
 }
 
 std::string make_file(const QString& path, const QByteArray& bytes = "text\r\n") {

@@ -8,9 +8,9 @@
 #include <QtTest>
 
 #include "gui/editor/document_tabs.h"
-#include "gui/editor/qoz_edit.h"
+#include "gui/editor/editor_view.h"
 #include "gui/editor/run_tabs.h"
-#include "gui/editor/tab_control.h"
+#include "gui/editor/tab_strip.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/msg_box.h"
 #include "gui/support/window_test_helpers.h"

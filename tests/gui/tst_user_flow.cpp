@@ -13,16 +13,16 @@
 
 #include "core/encoding/code_page.h"
 #include "gui/editor/document_tabs.h"
-#include "gui/editor/qoz_edit.h"
+#include "gui/editor/editor_view.h"
 #include "gui/editor/run_tabs.h"
-#include "gui/panels/control_form.h"
+#include "gui/panels/operation_panel.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/msg_box.h"
 #include "gui/shell/scope_box.h"
 #include "gui/support/window_test_helpers.h"
 
 using lq::gui::MainWindow;
-using lq::gui::TControlForm_;
+using lq::gui::OperationPanel;
 using lq::test::read_file;
 
 namespace {
@@ -93,7 +93,7 @@ class TestUserFlow : public QObject {
 
     // Replace on whole lines.
     w.scope_box()->select_mode(1);
-    TControlForm_* th = w.ensure_panel("TControlForm_th");
+    OperationPanel* th = w.ensure_panel("TControlForm_th");
     th->findChild<QLineEdit*>("Edit_th1")->setText("旧公司名");
     th->findChild<QLineEdit*>("Edit_th2")->setText("新公司");
     th->chkEnable()->click();
@@ -121,7 +121,7 @@ class TestUserFlow : public QObject {
     QVERIFY2(editor_text(w).startsWith(shown), editor_text(w).toHex(' ').constData());
 
     // Find: enabling it unticks the replace; results list; a double click selects the match.
-    TControlForm_* find = w.ensure_panel("TControlForm_find");
+    OperationPanel* find = w.ensure_panel("TControlForm_find");
     find->findChild<QLineEdit*>("Edit_find1")->setText("新公司");
     find->chkEnable()->click();
     QVERIFY(!th->chkEnable()->isChecked());

@@ -17,12 +17,12 @@
 
 #include "core/textsvc/message_catalogue.h"
 #include "gui/editor/edit_commands.h"
-#include "gui/editor/form_find.h"
-#include "gui/panels/form_mod_out.h"
-#include "gui/panels/form_th.h"
-#include "gui/settings/form_dsk.h"
-#include "gui/settings/form_help.h"
-#include "gui/settings/form_option.h"
+#include "gui/editor/find_dialog.h"
+#include "gui/panels/multi_replace_window.h"
+#include "gui/panels/template_window.h"
+#include "gui/settings/help_dialog.h"
+#include "gui/settings/layout_manager_dialog.h"
+#include "gui/settings/options_dialog.h"
 #include "gui/shell/about_box.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/msg_box.h"
@@ -243,13 +243,13 @@ class TestWindowAudit : public QObject {
     };
     picture(&w, "");
 
-    lq::gui::Tform_option options(catalogue_, {}, {});
-    lq::gui::Tform_help help(catalogue_);
+    lq::gui::OptionsDialog options(catalogue_, {}, {});
+    lq::gui::HelpDialog help(catalogue_);
     std::string long_text;  // more than the window shows, both ways
     for (int i = 0; i < 60; ++i) long_text += std::string(120, 'a' + i % 26) + "\n";
     help.set_text(long_text);
-    lq::gui::Tform_dsk layouts(catalogue_);
-    lq::gui::Tex_form_java java;
+    lq::gui::LayoutManagerDialog layouts(catalogue_);
+    lq::gui::JavaEscapeDialog java;
     lq::gui::AboutBox about;
     lq::gui::SelectPathDialog select_path;
     lq::gui::PreviewDialog preview({});
@@ -258,8 +258,8 @@ class TestWindowAudit : public QObject {
     QList<QWidget*> windows = {&options, &help,    &layouts,     &java,
                                &about,   &preview, &select_path, &runs};
     windows << w.edit_commands()->quick_find();
-    windows << lq::gui::Tform_th::open_new();
-    windows << lq::gui::Tform_mod_out::show_window();
+    windows << lq::gui::MultiReplaceWindow::open_new();
+    windows << lq::gui::TemplateWindow::show_window();
     for (QWidget* win : windows) {
       QVERIFY(win);
       show_and_wait(win);
@@ -275,8 +275,8 @@ class TestWindowAudit : public QObject {
     auto* memo = help.findChild<QAbstractScrollArea*>();
     QVERIFY(memo->verticalScrollBar()->isVisible() && memo->horizontalScrollBar()->isVisible());
     QVERIFY(memo->verticalScrollBar()->maximum() > 0);
-    for (QWidget* win : {static_cast<QWidget*>(lq::gui::Tform_th::tracked()),
-                         static_cast<QWidget*>(lq::gui::Tform_mod_out::instance())})
+    for (QWidget* win : {static_cast<QWidget*>(lq::gui::MultiReplaceWindow::tracked()),
+                         static_cast<QWidget*>(lq::gui::TemplateWindow::instance())})
       if (win) win->close();
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
   }

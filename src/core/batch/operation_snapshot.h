@@ -22,7 +22,7 @@ struct OperationSnapshot {
     bool built = true;  // false: declared only, its steps change nothing
     bool enabled = false;
     ParamValues values;
-    std::optional<std::vector<ReplaceRow>> multi_rows;  // [4] with its table open
+    std::optional<std::vector<ReplaceRow>> multi_rows;  // operation [4] with its table open
     bool operator==(const Panel& o) const;
   };
   std::vector<Panel> panels;

@@ -5,7 +5,7 @@
 //   RadioButton_fw_qj1=1
 //   Edit_fw_qj1=5
 //   [operation]
-//   op=TControlForm_th
+//   op=ReplacePanel
 //   Edit_th1=旧
 //   [file]
 //   encoding=auto       (or gb18030, gbk, big5, utf-8, utf-16le, utf-16be)

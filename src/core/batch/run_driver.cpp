@@ -60,7 +60,7 @@ LineList split_text(std::string_view t) {
 }
 
 void give_env(const OperationChain& chain, const OperationEnv& env) {
-  for (IControlTF* op : chain.members()) op->set_env(env);
+  for (RunStep* op : chain.members()) op->set_env(env);
 }
 
 // A processed entry ready to be put in place.
@@ -140,7 +140,7 @@ struct Processor {
     context.page = &page;
     try {
       scope.use_page(&page);
-      for (IControlTF* op : chain.members()) op->set_text_page(&page);
+      for (RunStep* op : chain.members()) op->set_text_page(&page);
     } catch (const ParamEncodeError& e) {
       throw unencodable_error(entry, page, e);
     }
@@ -192,7 +192,7 @@ struct Processor {
           text.substr(wide && layout.bom ? kUtf8Bom.size() : detected.bom_len);
       if (std::optional<std::string> key = candidate_key())
         return read_candidate_lines(entry, body, *key);
-      if (IControlTF* editor = text_editor()) return edit_text(entry, body, *editor);
+      if (RunStep* editor = text_editor()) return edit_text(entry, body, *editor);
       // Over the previous entry's lines, reusing their buffers.
       split_keeping_ends(body, doc, layout.ends);
       // Writing every line with one line end drops a CR inside a line, as it always did;
@@ -219,13 +219,13 @@ struct Processor {
   std::optional<std::string> candidate_key() const {
     if (scope.mode() != scope_mode::kWhole) return std::nullopt;
     std::optional<std::string> key;
-    for (IControlTF* op : chain.members()) {
+    for (RunStep* op : chain.members()) {
       switch (op->text_effect()) {
-        case IControlTF::TextEffect::None:
+        case RunStep::TextEffect::None:
           break;
-        case IControlTF::TextEffect::Changes:
+        case RunStep::TextEffect::Changes:
           return std::nullopt;
-        case IControlTF::TextEffect::Reads:
+        case RunStep::TextEffect::Reads:
           if (key) return std::nullopt;
           key = op->line_key();
           if (!key) return std::nullopt;
@@ -296,16 +296,16 @@ struct Processor {
 
   // The one operation that changes the text, when it changes each whole line on its own
   // and the lines keep their ends, so that the file's text may be edited at once.
-  IControlTF* text_editor() const {
+  RunStep* text_editor() const {
     if (scope.mode() != scope_mode::kWhole || eol != EolPolicy::Keep) return nullptr;
-    IControlTF* editor = nullptr;
-    for (IControlTF* op : chain.members()) {
+    RunStep* editor = nullptr;
+    for (RunStep* op : chain.members()) {
       switch (op->text_effect()) {
-        case IControlTF::TextEffect::None:
+        case RunStep::TextEffect::None:
           break;
-        case IControlTF::TextEffect::Reads:
+        case RunStep::TextEffect::Reads:
           return nullptr;
-        case IControlTF::TextEffect::Changes:
+        case RunStep::TextEffect::Changes:
           if (editor || !op->edits_text_lines()) return nullptr;
           editor = op;
       }
@@ -314,7 +314,7 @@ struct Processor {
   }
 
   // The text changed by `editor` in one pass, never split into lines.
-  void edit_text(const std::string& entry, std::string_view text, IControlTF& editor) {
+  void edit_text(const std::string& entry, std::string_view text, RunStep& editor) {
     doc.clear();
     chain.run_document_steps(doc, entry);
     context.file_name = entry;
@@ -332,7 +332,7 @@ struct Processor {
   bool convert_whole_file(const std::string& entry, InputFile& file) {
     constexpr size_t kHead = 256 * 1024, kPiece = 1 << 20;
     if (std::none_of(chain.members().begin(), chain.members().end(),
-                     [](IControlTF* op) { return op->converts_whole_files(); }))
+                     [](RunStep* op) { return op->converts_whole_files(); }))
       return false;
     // The file's head (the whole of a file that fits), then each next piece behind what the
     // conversion left of the one before, in a buffer kept for the next entry. Not
@@ -360,7 +360,7 @@ struct Processor {
     }
     use_page(entry, *detected.page);
     std::unique_ptr<WholeFileConversion> conversion;
-    for (IControlTF* op : chain.members())
+    for (RunStep* op : chain.members())
       if ((conversion = op->whole_file_conversion())) break;
     if (!conversion) return usual_path();
     layout.bom = detected.bom_len > 0;
@@ -413,9 +413,9 @@ struct Processor {
   // Whether the operations only read the text, so that the file stays as it was (a run
   // of no operation still writes the line ends asked for).
   bool only_read() const {
-    using Effect = IControlTF::TextEffect;
+    using Effect = RunStep::TextEffect;
     bool reads = false;
-    for (IControlTF* op : chain.members()) {
+    for (RunStep* op : chain.members()) {
       const Effect e = op->text_effect();
       if (e == Effect::Changes) return false;
       reads = reads || e == Effect::Reads;
@@ -1051,7 +1051,7 @@ RunResult RunDriver::run(RunRequest request) {
     return res;
   }
   try {
-    for (IControlTF* op : request.chain.members()) op->check_before_run();
+    for (RunStep* op : request.chain.members()) op->check_before_run();
   } catch (const std::exception& e) {
     res.status = RunStatus::Failed;
     res.error = e.what();
@@ -1075,7 +1075,7 @@ RunResult RunDriver::run(RunRequest request) {
                                                                : "failed");
   // Parameters read as typed again, not in the last file's code page.
   request.scope.use_page(nullptr);
-  for (IControlTF* op : request.chain.members()) op->set_text_page(nullptr);
+  for (RunStep* op : request.chain.members()) op->set_text_page(nullptr);
   context_.page = nullptr;
   res.scope = std::move(request.scope);
   return res;

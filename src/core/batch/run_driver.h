@@ -38,13 +38,13 @@ inline constexpr const RunMessage& kMsgDone = msg::kDone;
 
 // The operations of one worker of a parallel run: owned here, listed in chain order.
 struct WorkerOperations {
-  std::vector<std::unique_ptr<IControlTF>> owned;
+  std::vector<std::unique_ptr<RunStep>> owned;
   OperationChain chain;
 };
 
 struct RunRequest {
   std::vector<std::string> files;  // the file list: paths, or kClipboardEntry
-  ScopeSettings scope;             // the run's own copy; [8] may rewrite Edit_fw_hj1
+  ScopeSettings scope;             // the run's own copy; scope [8] may rewrite Edit_fw_hj1
   OperationChain chain;            // the operations of a one-job run (not owned)
   bool case_sensitive = false;     // "区分大小写"
   bool dry_run = false;            // process everything, write nothing
@@ -91,8 +91,8 @@ struct RunResult {
   std::vector<std::string> changed;
   // With keep_output: per entry of `changed`, in the same order, the new bytes.
   std::vector<std::string> outputs;
-  // Files the operations wrote (would write, in a dry run) besides the entries: [5]
-  // copies, [24] parts, with the entry they came from.
+  // Files the operations wrote (would write, in a dry run) besides the entries: operation [5]
+  // copies, operation [24] parts, with the entry they came from.
   struct OwnWrite {
     std::string entry;
     std::string path;
@@ -116,7 +116,7 @@ struct RunResult {
   std::int64_t unconverted_chars = 0;
   // Files rewritten without all they were besides their bytes (an owner only root may
   // give, a security label the system refused, ...), in the order they were put in place:
-  // entries, and files the operations wrote over ([5], [24]).
+  // entries, and files the operations wrote over (operation [5], [24]).
   struct NotKept {
     std::string path;
     LostAttributes lost;

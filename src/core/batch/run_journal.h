@@ -47,8 +47,8 @@ class RunJournal {
   // Waits until everything recorded so far is on the disk. Throws RunError.
   void sync();
 
-  // Call just before an operation writes a file of its own ([5] copies, [24] parts): an
-  // existing file is kept as with before_replace, a new one is recorded as created.
+  // Call just before an operation writes a file of its own (operation [5] copies, operation [24]
+  // parts): an existing file is kept as with before_replace, a new one is recorded as created.
   void before_write(const std::string& path, std::string_view bytes);
 
   // Ends the journal ("done", "stopped" or "failed") and prunes old runs to the limits.

@@ -1,7 +1,7 @@
 #include "core/editor/bookmarks.h"
 
+#include "core/textsvc/record_table.h"
 #include "core/textsvc/str_helpers.h"
-#include "core/textsvc/text_data.h"
 
 namespace lq {
 
@@ -26,7 +26,7 @@ std::optional<NumberMark> NumberMarks::mark_at(int digit) const {
   return mark;
 }
 
-void add_bookmark(TTextData& marks, const std::string& path) {
+void add_bookmark(RecordTable& marks, const std::string& path) {
   if (is_blank(path)) return;
   marks.load_records();
   marks.append_record();
@@ -34,7 +34,7 @@ void add_bookmark(TTextData& marks, const std::string& path) {
   marks.save_records();
 }
 
-LineList bookmark_list(TTextData& marks) {
+LineList bookmark_list(RecordTable& marks) {
   marks.load_records();
   LineList out;
   marks.set_current(0);

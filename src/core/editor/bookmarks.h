@@ -13,7 +13,7 @@
 
 namespace lq {
 
-class TTextData;
+class RecordTable;
 
 struct NumberMark {
   std::string path;
@@ -34,8 +34,8 @@ class NumberMarks {
 
 // Appends a record for path and saves the list; a blank path adds nothing. Throws RunError
 // when the file cannot be written.
-void add_bookmark(TTextData& marks, const std::string& path);
+void add_bookmark(RecordTable& marks, const std::string& path);
 // The "filename1" of every record, in file order.
-LineList bookmark_list(TTextData& marks);
+LineList bookmark_list(RecordTable& marks);
 
 }  // namespace lq

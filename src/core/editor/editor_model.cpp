@@ -116,7 +116,7 @@ std::string EditorModel::format_text() const {
 PageConversion EditorModel::convert_page(const CodePage& target) {
   PageConversion found;
   if (&target == page_) return found;
-  const RowStore& lines = auto_line1_ ? logical_lines() : rows_;
+  const RowStore& lines = auto_line_ ? logical_lines() : rows_;
   // Every line is checked before anything changes.
   RowStore::Builder b;
   std::unordered_set<std::string> seen_bad, seen_missing;
@@ -148,7 +148,7 @@ PageConversion EditorModel::convert_page(const CodePage& target) {
            1;
   };
   RowStore converted = b.finish();
-  if (auto_line1_) {
+  if (auto_line_) {
     logical_ = std::move(converted);
     logical_stale_ = false;
     wrap_valid_ = false;
@@ -156,7 +156,7 @@ PageConversion EditorModel::convert_page(const CodePage& target) {
     rows_from_logical();
     // The rows are cut anew: the caret goes to the start of its row.
     int line = std::min(current_index(), std::max(0, row_count() - 1));
-    sel_anchor1_ = sel_end1_ = EditPos{1, line};
+    sel_anchor_ = sel_end_ = EditPos{1, line};
     move_caret_to(1, line);
   } else {
     RowStore old = std::move(rows_);
@@ -166,13 +166,13 @@ PageConversion EditorModel::convert_page(const CodePage& target) {
       const auto i = static_cast<size_t>(p.line);
       return EditPos{moved(old[i], rows_[i], p.col), p.line};
     };
-    sel_anchor1_ = move_pos(sel_anchor1_);
-    sel_end1_ = move_pos(sel_end1_);
+    sel_anchor_ = move_pos(sel_anchor_);
+    sel_end_ = move_pos(sel_end_);
     const EditPos caret = move_pos(EditPos{caret_abs_col(), current_index()});
-    const EditPos view = move_pos(EditPos{h_offset1_ + 1, current_index()});
+    const EditPos view = move_pos(EditPos{h_offset_ + 1, current_index()});
     page_ = &target;
     set_h_offset(view.col - 1);
-    set_caret_col(caret.col - h_offset1_);
+    set_caret_col(caret.col - h_offset_);
   }
   // UTF-16 is known by its mark when read again; UTF-8 keeps one it had; the others have none.
   if (target.file_form() != FileForm::Bytes)
@@ -202,7 +202,7 @@ void EditorModel::edit_rows(size_t first, size_t n, std::span<const std::string_
 }
 
 void EditorModel::rows_edited(size_t first, size_t n, size_t m) {
-  if (!auto_line1_) return;
+  if (!auto_line_) return;
   logical_stale_ = true;
   // The row before the change belongs to the range: its logical line may have lost rows.
   size_t lo = first > 0 ? first - 1 : 0;
@@ -220,7 +220,7 @@ void EditorModel::rows_edited(size_t first, size_t n, size_t m) {
 }
 
 void EditorModel::rows_replaced() {
-  if (auto_line1_) logical_stale_ = true;
+  if (auto_line_) logical_stale_ = true;
   wrap_valid_ = false;
   dirty_ = false;
 }
@@ -238,7 +238,7 @@ void EditorModel::resplit_rows() {
   if (!rows_.has_breaks()) return;
   // A row split off in wrap mode starts a logical line of its own; giving it the first-row
   // marker keeps text of its own that happens to begin with "1:" from being read as one.
-  RowStore::BreakSplit cut = rows_.split_breaks(auto_line1_ ? kFirstRowMarker : std::string_view());
+  RowStore::BreakSplit cut = rows_.split_breaks(auto_line_ ? kFirstRowMarker : std::string_view());
   if (cut.first != RowStore::npos) {
     size_t n = cut.last - cut.first + 1;
     rows_edited(cut.first, n, n + cut.added);
@@ -246,7 +246,7 @@ void EditorModel::resplit_rows() {
 }
 
 void EditorModel::sync_logical() {
-  if (auto_line1_ && logical_stale_) logical_from_rows();
+  if (auto_line_ && logical_stale_) logical_from_rows();
 }
 
 const RowStore& EditorModel::logical_lines() {
@@ -256,41 +256,41 @@ const RowStore& EditorModel::logical_lines() {
 
 void EditorModel::rewrap(int w) {
   wrap_width_ = w;
-  if (auto_line1_) rows_from_logical();
+  if (auto_line_) rows_from_logical();
 }
 
 // ---- Caret and scrolling ----
 
 void EditorModel::set_caret_col(int col) {
-  caret_col1_ = col < 1 ? 1 : col;
+  caret_col_ = col < 1 ? 1 : col;
   if (client_) client_->caret_moved();
 }
 
 void EditorModel::set_caret_row(int row) {
-  caret_row1_ = row;
+  caret_row_ = row;
   if (client_) client_->caret_moved();
 }
 
 void EditorModel::set_top_line(int n) {
-  top_line1_ = n < 0 ? 0 : n;
+  top_line_ = n < 0 ? 0 : n;
 }
 
 void EditorModel::set_h_offset(int n) {
-  h_offset1_ = (n < 0 || auto_line1_) ? 0 : n;
+  h_offset_ = (n < 0 || auto_line_) ? 0 : n;
 }
 
 void EditorModel::fix_caret_dbcs(bool forward) {
   const int col = caret_abs_col();
   const std::string_view row = row_view(current_index());
   if (splits_char(col, row, *page_))
-    set_caret_col(char_boundary(col, row, forward, *page_) - h_offset1_);
+    set_caret_col(char_boundary(col, row, forward, *page_) - h_offset_);
 }
 
 void EditorModel::move_caret_to(int col, int line) {
-  if (line < top_line1_) set_top_line(line);
-  set_caret_row(line - top_line1_);
-  if (col - h_offset1_ < 1) set_h_offset(col - 1);
-  set_caret_col(col - h_offset1_);
+  if (line < top_line_) set_top_line(line);
+  set_caret_row(line - top_line_);
+  if (col - h_offset_ < 1) set_h_offset(col - 1);
+  set_caret_col(col - h_offset_);
 }
 
 // ---- Rows ----
@@ -298,7 +298,7 @@ void EditorModel::move_caret_to(int col, int line) {
 std::string_view EditorModel::row_view(int i) const {
   if (i < 0 || i >= row_count()) return {};
   std::string_view r = rows_[static_cast<size_t>(i)];
-  if (auto_line1_ && has_marker(r)) r.remove_prefix(2);
+  if (auto_line_ && has_marker(r)) r.remove_prefix(2);
   return r;
 }
 
@@ -309,7 +309,7 @@ std::string EditorModel::get_row(int i) const {
 void EditorModel::put_row(int i, std::string_view text) {
   if (i < 0 || i >= row_count()) return;
   std::string_view old = rows_[static_cast<size_t>(i)];
-  if (auto_line1_ && has_marker(old)) {
+  if (auto_line_ && has_marker(old)) {
     std::string r(old.substr(0, 2));
     r.append(text);
     set_row(i, r);
@@ -340,7 +340,7 @@ void EditorModel::set_current_line(std::string_view text) {
 // ---- Whole text, files ----
 
 std::string EditorModel::get_all_text() {
-  if (!auto_line1_) return rows_.joined();
+  if (!auto_line_) return rows_.joined();
   sync_logical();
   std::string s = logical_.joined();
   if (!s.empty()) s.resize(s.size() - 2);
@@ -348,7 +348,7 @@ std::string EditorModel::get_all_text() {
 }
 
 void EditorModel::set_all_text(std::string_view text) {
-  if (!auto_line1_) {
+  if (!auto_line_) {
     assign_rows(RowStore::from_text(text));
     return;
   }
@@ -385,7 +385,7 @@ bool EditorModel::load_file(const std::string& path, EncodingChoice choice, Load
     }
     const CodePage* old_page = std::exchange(page_, &page);
     try {
-      if (auto_line1_) {
+      if (auto_line_) {
         logical_ = std::move(read);
         logical_stale_ = false;
         wrap_valid_ = false;
@@ -404,17 +404,17 @@ bool EditorModel::load_file(const std::string& path, EncodingChoice choice, Load
     return false;
   }
   update_scrollbars();
-  top_line1_ = 0;
-  h_offset1_ = 0;
+  top_line_ = 0;
+  h_offset_ = 0;
   format_changed();
   repaint();
   return true;
 }
 
 LostAttributes EditorModel::save_file(const std::string& path) {
-  if (auto_line1_) sync_logical();
+  if (auto_line_) sync_logical();
   const std::string text =
-      join_lines((auto_line1_ ? logical_ : rows_).to_lines(), layout_, EolPolicy::Keep);
+      join_lines((auto_line_ ? logical_ : rows_).to_lines(), layout_, EolPolicy::Keep);
   LostAttributes lost;
   if (transcodes_file(*page_)) {
     std::string bytes;
@@ -436,10 +436,10 @@ LostAttributes EditorModel::save_file(const std::string& path) {
 
 void EditorModel::normalize_selection() {
   if (rows_.empty()) {
-    norm_start1_ = norm_end1_ = EditPos{1, 0};
+    norm_start_ = norm_end_ = EditPos{1, 0};
     return;
   }
-  EditPos s = sel_anchor1_, e = sel_end1_;
+  EditPos s = sel_anchor_, e = sel_end_;
   if (e.line < s.line) {
     std::swap(s, e);
   } else if (e.line == s.line && e.col < s.col) {
@@ -447,24 +447,24 @@ void EditorModel::normalize_selection() {
   }
   int last = row_count() - 1;
   if (e.line > last) e = EditPos{to_int(row_view(last).size()) + 1, last};
-  norm_start1_ = s;
-  norm_end1_ = e;
+  norm_start_ = s;
+  norm_end_ = e;
 }
 
 void EditorModel::collapse_selection() {
   EditPos p{caret_abs_col(), current_index()};
-  sel_anchor1_ = sel_end1_ = norm_start1_ = norm_end1_ = p;
+  sel_anchor_ = sel_end_ = norm_start_ = norm_end_ = p;
   repaint();
 }
 
 void EditorModel::extend_selection() {
-  sel_end1_ = EditPos{caret_abs_col(), current_index()};
+  sel_end_ = EditPos{caret_abs_col(), current_index()};
   repaint();
 }
 
 std::string EditorModel::selected_text() {
   normalize_selection();
-  EditPos s = norm_start1_, e = norm_end1_;
+  EditPos s = norm_start_, e = norm_end_;
   if (rows_.empty() || s.line >= row_count()) return {};
   if (s.line == e.line) {
     int n = e.col - s.col;
@@ -485,9 +485,9 @@ std::string EditorModel::selected_text() {
 void EditorModel::delete_selection() {
   notify_change();
   normalize_selection();
-  EditPos s = norm_start1_, e = norm_end1_;
-  set_caret_col(s.col - h_offset1_);
-  set_caret_row(s.line - top_line1_);
+  EditPos s = norm_start_, e = norm_end_;
+  set_caret_col(s.col - h_offset_);
+  set_caret_row(s.line - top_line_);
   if (!(s == e) && e.line >= s.line && s.line >= 0 && s.line < row_count()) {
     std::string_view head = row_view(s.line);
     std::string text(head.substr(0, std::min(len_before(s.col), head.size())));
@@ -504,8 +504,8 @@ void EditorModel::delete_selection() {
 void EditorModel::select_all() {
   if (rows_.empty()) return;
   int last = row_count() - 1;
-  sel_anchor1_ = EditPos{1, 0};
-  sel_end1_ = EditPos{to_int(row_view(last).size()) + 1, last};
+  sel_anchor_ = EditPos{1, 0};
+  sel_end_ = EditPos{to_int(row_view(last).size()) + 1, last};
   repaint();
 }
 
@@ -522,9 +522,9 @@ void EditorModel::select_word() {
   while (i >= 1 && !is_word_delimiter(byte(i))) --i;
   int j = p;
   while (j <= len && !is_word_delimiter(byte(j))) ++j;
-  sel_anchor1_.col = i + 1;
-  sel_end1_.col = j;
-  set_caret_col(j - h_offset1_);
+  sel_anchor_.col = i + 1;
+  sel_end_.col = j;
+  set_caret_col(j - h_offset_);
   if (client_) client_->word_selected();
   repaint();
 }
@@ -553,7 +553,7 @@ void EditorModel::paste_clipboard() {
   line.insert(std::min(len_before(caret_abs_col()), line.size()), clip);
   set_current_line(line);
   resplit_rows();
-  if (auto_line1_ && !(client_ && client_->rewrap_later())) rows_from_logical();
+  if (auto_line_ && !(client_ && client_->rewrap_later())) rows_from_logical();
   repaint();
 }
 
@@ -578,10 +578,10 @@ void EditorModel::insert_text(std::string_view text) {
 
 // ---- History ----
 
-Tqoz_edit_undo_item EditorModel::state_now() const {
-  Tqoz_edit_undo_item r;
-  r.anchor = sel_anchor1_;
-  r.end = sel_end1_;
+UndoRecord EditorModel::state_now() const {
+  UndoRecord r;
+  r.anchor = sel_anchor_;
+  r.end = sel_end_;
   r.rows = rows_;
   r.page = page_;
   r.bom = layout_.bom;
@@ -591,23 +591,23 @@ Tqoz_edit_undo_item EditorModel::state_now() const {
 void EditorModel::record_undo() {
   for (int attempt = 0;; ++attempt) {
     try {
-      Tqoz_edit_undo_item r = state_now();
+      UndoRecord r = state_now();
       // The text itself is the newest record's next state until the text changes; what it
       // will hold apart from the text is charged when the next record comes.
       r.cost = r.rows.bytes_apart_from(rows_);
       // The previous record is charged now that its next state, this one, is known.
-      if (!undo_list1_.empty())
-        undo_list1_.set_newest_cost(undo_list1_.newest().rows.bytes_apart_from(rows_));
-      undo_list1_.append(std::move(r));
+      if (!undo_history_.empty())
+        undo_history_.set_newest_cost(undo_history_.newest().rows.bytes_apart_from(rows_));
+      undo_history_.append(std::move(r));
       enforce_limits();
       return;
     } catch (...) {
       // Memory is short: the older half of the history goes, then one more try.
-      const size_t n = undo_list1_.size() + redo_list1_.size();
+      const size_t n = undo_history_.size() + redo_history_.size();
       if (attempt == 0 && n > 0) {
-        for (size_t k = redo_list1_.size(); k > 0; --k) redo_list1_.drop_oldest();
-        for (size_t k = undo_list1_.size() / 2 + 1; k > 0 && !undo_list1_.empty(); --k) {
-          undo_list1_.drop_oldest();
+        for (size_t k = redo_history_.size(); k > 0; --k) redo_history_.drop_oldest();
+        for (size_t k = undo_history_.size() / 2 + 1; k > 0 && !undo_history_.empty(); --k) {
+          undo_history_.drop_oldest();
           undo_dropped_ = true;
         }
         continue;
@@ -618,7 +618,7 @@ void EditorModel::record_undo() {
   }
 }
 
-bool EditorModel::history_step(Tqoz_edit_undo_list& from, Tqoz_edit_undo_list& to) {
+bool EditorModel::history_step(UndoHistory& from, UndoHistory& to) {
   if (from.empty()) return true;
   try {
     // Everything that may fail comes first, while the text and both lists are untouched.
@@ -626,14 +626,14 @@ bool EditorModel::history_step(Tqoz_edit_undo_list& from, Tqoz_edit_undo_list& t
     // line breaks that were inside a row come back as row breaks.
     RowStore restored = from.newest().rows;
     if (restored.has_breaks())
-      restored.split_breaks(auto_line1_ ? kFirstRowMarker : std::string_view());
-    Tqoz_edit_undo_item back = state_now();
+      restored.split_breaks(auto_line_ ? kFirstRowMarker : std::string_view());
+    UndoRecord back = state_now();
     back.cost = back.rows.bytes_apart_from(restored);
     to.append(std::move(back));
 
-    Tqoz_edit_undo_item r = from.take_newest();
-    sel_anchor1_ = r.anchor;
-    sel_end1_ = r.end;
+    UndoRecord r = from.take_newest();
+    sel_anchor_ = r.anchor;
+    sel_end_ = r.end;
     rows_ = std::move(restored);
     rows_replaced();
     if (r.page && (r.page != page_ || r.bom != layout_.bom)) {
@@ -650,17 +650,17 @@ bool EditorModel::history_step(Tqoz_edit_undo_list& from, Tqoz_edit_undo_list& t
 
 void EditorModel::enforce_limits() noexcept {
   const size_t steps = std::max<size_t>(undo_limits_.steps, 1);
-  while (undo_list1_.size() > steps) {
-    undo_list1_.drop_oldest();
+  while (undo_history_.size() > steps) {
+    undo_history_.drop_oldest();
     undo_dropped_ = true;
   }
-  while (redo_list1_.size() > steps) redo_list1_.drop_oldest();
+  while (redo_history_.size() > steps) redo_history_.drop_oldest();
   while (history_bytes() > undo_limits_.bytes) {
-    if (undo_list1_.size() > 1) {
-      undo_list1_.drop_oldest();
+    if (undo_history_.size() > 1) {
+      undo_history_.drop_oldest();
       undo_dropped_ = true;
-    } else if (!redo_list1_.empty()) {
-      redo_list1_.drop_oldest();
+    } else if (!redo_history_.empty()) {
+      redo_history_.drop_oldest();
     } else {
       break;
     }
@@ -674,24 +674,24 @@ void EditorModel::set_undo_limits(const UndoLimits& limits) {
 
 void EditorModel::undo_step() {
   notify_change();
-  if (undo_list1_.empty()) {
+  if (undo_history_.empty()) {
     if (undo_dropped_) history_trouble(HistoryTrouble::LimitReached);
     return;
   }
-  if (!history_step(undo_list1_, redo_list1_)) history_trouble(HistoryTrouble::StepFailed);
+  if (!history_step(undo_history_, redo_history_)) history_trouble(HistoryTrouble::StepFailed);
 }
 
 void EditorModel::redo_step() {
-  if (!history_step(redo_list1_, undo_list1_)) history_trouble(HistoryTrouble::StepFailed);
+  if (!history_step(redo_history_, undo_history_)) history_trouble(HistoryTrouble::StepFailed);
 }
 
 void EditorModel::notify_change() {
-  if (client_) client_->OnChange(*this);
+  if (client_) client_->content_changed(*this);
 }
 
 void EditorModel::clear_history() {
-  undo_list1_.clear();
-  redo_list1_.clear();
+  undo_history_.clear();
+  redo_history_.clear();
   undo_dropped_ = false;
 }
 
@@ -700,24 +700,24 @@ void EditorModel::clear_history() {
 void EditorModel::set_wrap(bool on) {
   // Switching to the state already in force would drop a trailing empty line (on) or the
   // whole text (off); it changes nothing instead.
-  if (on == auto_line1_) return;
+  if (on == auto_line_) return;
   if (on) {
     // The same as splitting get_all_text, without building the text.
     RowStore lines = rows_;
     lines.split_breaks();
-    auto_line1_ = true;
+    auto_line_ = true;
     if (client_) client_->scroll_bars_changed(true);
     logical_ = std::move(lines);
     logical_stale_ = false;
     wrap_valid_ = false;
     rows_from_logical();
-    h_offset1_ = 0;
+    h_offset_ = 0;
   } else {
     sync_logical();
     rows_ = std::move(logical_);
     logical_ = RowStore();
     logical_stale_ = false;
-    auto_line1_ = false;
+    auto_line_ = false;
     rows_replaced();
     if (client_) client_->scroll_bars_changed(false);
   }
@@ -725,7 +725,7 @@ void EditorModel::set_wrap(bool on) {
 }
 
 void EditorModel::rows_from_logical() {
-  if (!auto_line1_) return;  // the logical lines are empty and ignored while wrap is off
+  if (!auto_line_) return;  // the logical lines are empty and ignored while wrap is off
   if (wrap_valid_ && wrapped_width_ == wrap_width_) {
     rewrap_changed();
     return;
@@ -875,7 +875,7 @@ void EditorModel::enter_key() {
   line.insert(std::min(len_before(caret_abs_col()), line.size()), "\r\n");
   set_current_line(line);
   resplit_rows();
-  set_caret_row(caret_row1_ + 1);
+  set_caret_row(caret_row_ + 1);
   set_caret_col(1);
   set_h_offset(0);
   repaint();
@@ -893,7 +893,7 @@ void EditorModel::indent_selection(bool indent) {
   if (!has_selection()) return;
   normalize_selection();
   record_undo();
-  EditPos s = norm_start1_, e = norm_end1_;
+  EditPos s = norm_start_, e = norm_end_;
   try {
     for (int r = std::max(s.line, 0); r <= e.line && r < row_count(); ++r) {
       std::string t = get_row(r);
@@ -915,14 +915,14 @@ void EditorModel::indent_selection(bool indent) {
 }
 
 bool EditorModel::type_char(unsigned char ch, bool at_right_edge) {
-  if (!auto_line1_) {
+  if (!auto_line_) {
     const char c = static_cast<char>(ch);
     return type_chars(std::string_view(&c, 1), at_right_edge);
   }
   // While wrap is on a character is inserted whole, so the re-wrap never cuts it.
-  pending_bytes1_.push_back(static_cast<char>(ch));
-  if (char_incomplete(pending_bytes1_, *page_)) return false;
-  const std::string ch_bytes = pending_bytes1_;
+  pending_bytes_.push_back(static_cast<char>(ch));
+  if (char_incomplete(pending_bytes_, *page_)) return false;
+  const std::string ch_bytes = pending_bytes_;
   return type_chars(ch_bytes, at_right_edge);
 }
 
@@ -944,12 +944,12 @@ bool EditorModel::type_chars(std::string_view ch, bool at_right_edge) {
     std::string line = current_line();
     size_t at = len_before(caret_abs_col());
     if (line.size() < at) line.append(at - line.size(), ' ');
-    if (!auto_line1_) {
+    if (!auto_line_) {
       line.insert(at, ch);
       set_current_line(line);
       set_caret_col(caret_col() + n);
       if (at_right_edge) {
-        set_h_offset(h_offset1_ + 10);
+        set_h_offset(h_offset_ + 10);
         set_caret_col(caret_col() - 10);
         repaint();
       }
@@ -960,13 +960,13 @@ bool EditorModel::type_chars(std::string_view ch, bool at_right_edge) {
       if (!at_right_edge) {
         set_caret_col(caret_col() + n);
       } else {
-        set_caret_row(caret_row1_ + 1);
+        set_caret_row(caret_row_ + 1);
       }
     }
   }
   repaint();
   if (client_) client_->take_focus();
-  if (auto_line1_) {
+  if (auto_line_) {
     // Wrapping the logical lines of all rows again; only the changed ones need it.
     rows_from_logical();
     if (insert && at_right_edge) {
@@ -981,7 +981,7 @@ bool EditorModel::type_chars(std::string_view ch, bool at_right_edge) {
     // On an empty line the caret goes to its end, which is column 1 (no scrolling in wrap).
     if (current_line().empty()) set_caret_col(1);
   }
-  pending_bytes1_.clear();
+  pending_bytes_.clear();
   return insert;
 }
 
@@ -990,8 +990,8 @@ void EditorModel::key_down_unconsumed(int key_code) {
 }
 
 void EditorModel::copy_line() {
-  sel_anchor1_.col = 1;
-  sel_end1_.col = to_int(current_line().size()) + 1;
+  sel_anchor_.col = 1;
+  sel_end_.col = to_int(current_line().size()) + 1;
   copy_selection();
   repaint();
 }

@@ -13,7 +13,7 @@
 //
 // The widget that shows the model paints its fields and maps keys and the mouse onto these
 // operations. What the model needs from it comes through two small interfaces: EditorClient
-// (repaint, scroll bars, caret, focus, OnChange) and EditorClipboard (exact bytes). The wrap
+// (repaint, scroll bars, caret, focus, content_changed) and EditorClipboard (exact bytes). The wrap
 // width is a number of bytes the widget computes from its width and font.
 #pragma once
 
@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "core/editor/row_store.h"
-#include "core/editor/undo.h"
+#include "core/editor/undo_history.h"
 #include "core/encoding/code_page.h"
 #include "core/encoding/text_detect.h"
 #include "core/textsvc/file_attributes.h"
@@ -62,7 +62,7 @@ class EditorClient {
  public:
   virtual ~EditorClient() = default;
   // Raised by notify_change: the user has (or may have) changed the text.
-  virtual void OnChange(EditorModel& sender) { (void)sender; }
+  virtual void content_changed(EditorModel& sender) { (void)sender; }
   virtual void repaint() {}
   // The row count or top_line changed in a way the scroll bars should show.
   virtual void update_scrollbars() {}
@@ -124,17 +124,17 @@ class EditorModel {
   // that are no character, or characters target lacks; the answer names them. Otherwise the
   // caret and the selection stay on their characters, a byte-order mark stays only with
   // UTF-8, UTF-16 always gets one (without it the file would not be known as UTF-16 when
-  // read again), and OnChange is raised. Converting to the code page in force does nothing.
+  // read again), and content_changed is raised. Converting to the code page in force does nothing.
   PageConversion convert_page(const CodePage& target);
 
   // ---- Text store ----
   // The rows as shown; while wrap is on each begins with its marker "0:" or "1:".
-  const RowStore& Lines() const { return rows_; }
+  const RowStore& rows() const { return rows_; }
   int row_count() const { return static_cast<int>(rows_.size()); }
   // The document's lines while wrap is on (brought up to date with the rows first); empty
   // while it is off.
   const RowStore& logical_lines();
-  bool auto_line() const { return auto_line1_; }
+  bool auto_line() const { return auto_line_; }
   // The wrap width W in bytes, from the widget's width and font.
   int wrap_width() const { return wrap_width_; }
   void set_wrap_width(int w) { wrap_width_ = w; }
@@ -142,21 +142,21 @@ class EditorModel {
   void rewrap(int w);
 
   // ---- Position state ----
-  int top_line() const { return top_line1_; }
-  int caret_row() const { return caret_row1_; }
-  int caret_col() const { return caret_col1_ < 1 ? 1 : caret_col1_; }
-  int h_offset() const { return h_offset1_; }
+  int top_line() const { return top_line_; }
+  int caret_row() const { return caret_row_; }
+  int caret_col() const { return caret_col_ < 1 ? 1 : caret_col_; }
+  int h_offset() const { return h_offset_; }
   // The current line: the caret's row index.
-  int current_index() const { return top_line1_ + caret_row1_; }
+  int current_index() const { return top_line_ + caret_row_; }
   // The caret's absolute column.
-  int caret_abs_col() const { return caret_col() + h_offset1_; }
-  EditPos sel_anchor() const { return sel_anchor1_; }
-  EditPos sel_end() const { return sel_end1_; }
-  EditPos norm_start() const { return norm_start1_; }
-  EditPos norm_end() const { return norm_end1_; }
-  void set_sel_anchor(EditPos p) { sel_anchor1_ = p; }
-  void set_sel_end(EditPos p) { sel_end1_ = p; }
-  bool has_selection() const { return !(sel_anchor1_ == sel_end1_); }
+  int caret_abs_col() const { return caret_col() + h_offset_; }
+  EditPos sel_anchor() const { return sel_anchor_; }
+  EditPos sel_end() const { return sel_end_; }
+  EditPos norm_start() const { return norm_start_; }
+  EditPos norm_end() const { return norm_end_; }
+  void set_sel_anchor(EditPos p) { sel_anchor_ = p; }
+  void set_sel_end(EditPos p) { sel_end_ = p; }
+  bool has_selection() const { return !(sel_anchor_ == sel_end_); }
 
   // Caret and scroll setters (the widget moves its screen caret on caret_moved).
   void set_caret_col(int col);  // below 1 becomes 1
@@ -205,7 +205,7 @@ class EditorModel {
   void paste_clipboard();
   void paste_over();
   // Inserts text at the caret (padding the line with blanks up to it) without moving the
-  // caret, re-splitting or raising OnChange.
+  // caret, re-splitting or raising content_changed.
   void insert_text(std::string_view text);
 
   // Appends a snapshot to the undo history, dropping the oldest records beyond the limits.
@@ -216,14 +216,14 @@ class EditorModel {
   void undo_step();
   void redo_step();
   void notify_change();
-  const Tqoz_edit_undo_list& undo_list() const { return undo_list1_; }
-  const Tqoz_edit_undo_list& redo_list() const { return redo_list1_; }
+  const UndoHistory& undo_list() const { return undo_history_; }
+  const UndoHistory& redo_list() const { return redo_history_; }
   void clear_history();
   // The bounds of the history; lowering them drops the oldest records at once.
   const UndoLimits& undo_limits() const { return undo_limits_; }
   void set_undo_limits(const UndoLimits& limits);
   // Memory the history keeps beyond the text (the records' costs).
-  size_t history_bytes() const { return undo_list1_.bytes() + redo_list1_.bytes(); }
+  size_t history_bytes() const { return undo_history_.bytes() + redo_history_.bytes(); }
 
   void set_wrap(bool on);
   void rows_from_logical();
@@ -243,13 +243,13 @@ class EditorModel {
   // 10 pixels of the right edge before typing. Backspace (8), CR (13) and a TAB while a
   // selection exists are not inserted. While wrap is on the first bytes of a multi-byte
   // character wait in pending_bytes for the rest. Answers whether something was inserted.
-  // OnChange for typing comes from the key-down rule, not from here.
+  // content_changed for typing comes from the key-down rule, not from here.
   bool type_char(unsigned char ch, bool at_right_edge);
   // The same for all bytes of one character at once (in the document's code page).
   bool type_chars(std::string_view ch, bool at_right_edge);
-  const std::string& pending_bytes() const { return pending_bytes1_; }
+  const std::string& pending_bytes() const { return pending_bytes_; }
   // The change rule of key-down for a key the editor did not consume (key_code as a Windows
-  // virtual-key code): every code up to 32 and above 40 raises OnChange, the arrows and the
+  // virtual-key code): every code up to 32 and above 40 raises content_changed, the arrows and the
   // page keys do not. So a key the editor ignores, F3 or Shift alone, still raises it.
   void key_down_unconsumed(int key_code);
   void copy_line();      // Ctrl+L: the current line, without a line break, to the clipboard
@@ -271,9 +271,9 @@ class EditorModel {
   void resplit_rows();
   void sync_logical();
   // Answers false when memory ran out; nothing has changed then.
-  bool history_step(Tqoz_edit_undo_list& from, Tqoz_edit_undo_list& to);
+  bool history_step(UndoHistory& from, UndoHistory& to);
   // The text, selection and format as they are now, as a history record (cost not set).
-  Tqoz_edit_undo_item state_now() const;
+  UndoRecord state_now() const;
   // Drops the oldest records while a list holds more than the limits allow; the newest
   // undo record stays.
   void enforce_limits() noexcept;
@@ -307,7 +307,7 @@ class EditorModel {
   TextLayout layout_;
   RowStore rows_;
   RowStore logical_;
-  bool auto_line1_ = false;
+  bool auto_line_ = false;
   bool logical_stale_ = false;
   int wrap_width_ = 0;
   // While wrap_valid_, every row outside [dirty_lo_, dirty_hi_) (and outside the logical
@@ -318,17 +318,17 @@ class EditorModel {
   bool dirty_ = false;
   size_t dirty_lo_ = 0, dirty_hi_ = 0;
 
-  int top_line1_ = 0;
-  int caret_row1_ = 0;
-  int caret_col1_ = 1;
-  int h_offset1_ = 0;
-  EditPos sel_anchor1_, sel_end1_, norm_start1_, norm_end1_;
+  int top_line_ = 0;
+  int caret_row_ = 0;
+  int caret_col_ = 1;
+  int h_offset_ = 0;
+  EditPos sel_anchor_, sel_end_, norm_start_, norm_end_;
 
-  Tqoz_edit_undo_list undo_list1_, redo_list1_;
+  UndoHistory undo_history_, redo_history_;
   UndoLimits undo_limits_;
   // Undo records were dropped at the limits since the history was last emptied.
   bool undo_dropped_ = false;
-  std::string pending_bytes1_;
+  std::string pending_bytes_;
 };
 
 }  // namespace lq

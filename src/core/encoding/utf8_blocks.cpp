@@ -71,10 +71,10 @@ __attribute__((target("avx2"))) inline __m256i block_errors(__m256i in, __m256i 
                c(kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge),
                c(kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge), c(kTooShort),
                c(kTooShort), c(kTooShort), c(kTooShort));
-  const __m256i prev1 = before<1>(in, prev);
+  const __m256i back_one = before<1>(in, prev);
   const __m256i special = _mm256_and_si256(
-      _mm256_and_si256(lookup(first_high, high_nibbles(prev1)),
-                       lookup(first_low, _mm256_and_si256(prev1, _mm256_set1_epi8(0x0F)))),
+      _mm256_and_si256(lookup(first_high, high_nibbles(back_one)),
+                       lookup(first_low, _mm256_and_si256(back_one, _mm256_set1_epi8(0x0F)))),
       lookup(second_high, high_nibbles(in)));
   // A third byte (two after E0..FF) or a fourth (three after F0..FF) must continue, which
   // the lookups above mark as two continuations in a row.

@@ -1,4 +1,4 @@
-// [14] Base64 decoding and [15] Base64 encoding of each piece.
+// operation [14] Base64 decoding and operation [15] Base64 encoding of each piece.
 #include "core/operations/line_operations.h"
 #include "core/operations/panel_operation.h"
 #include "core/textsvc/str_helpers.h"

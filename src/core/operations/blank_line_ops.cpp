@@ -1,4 +1,4 @@
-// [11] delete every blank line, [27] cut runs of blank lines to N lines.
+// operation [11] delete every blank line, operation [27] cut runs of blank lines to N lines.
 #include <algorithm>
 
 #include "core/operations/document_operations.h"

@@ -16,9 +16,10 @@ using OperationFactory = std::function<std::unique_ptr<Operation>()>;
 
 struct PanelClass {
   std::string class_name;
-  std::vector<OperationInfo> entries;  // one per catalogue number ([20]/[21] share a class)
-  std::vector<ParamDecl> params;       // every control of the panel
-  OperationFactory factory;            // empty while the operation is not built
+  std::vector<OperationInfo>
+      entries;                    // one per catalogue number (operation [20]/[21] share a class)
+  std::vector<ParamDecl> params;  // every control of the panel
+  OperationFactory factory;       // empty while the operation is not built
 };
 
 class PanelClassRegistry {

@@ -1,12 +1,12 @@
-// [7] GB2312 -> Big5, [8] Big5 -> GB2312, and [20]/[21] traditional <-> simplified. A
-// conversion that fails leaves the piece as it was; nothing is reported.
+// operation [7] GB2312 -> Big5, operation [8] Big5 -> GB2312, and operation [20]/[21] traditional
+// <-> simplified. A conversion that fails leaves the piece as it was; nothing is reported.
 //
-// [7] takes a file of a GB page (GBK or GB18030) and [8] a Big5 file; the file is then in
-// the other page (Big5, or GB18030 with only GBK's characters written), which the run
+// operation [7] takes a file of a GB page (GBK or GB18030) and operation [8] a Big5 file; the file
+// is then in the other page (Big5, or GB18030 with only GBK's characters written), which the run
 // writes and every later step reads. A file already in the target page, or in UTF-8 or
 // UTF-16, is left alone and named in the run's summary.
 //
-// [20]/[21] convert character by character through the pair tables ("逐字 (经典)", the
+// operation [20]/[21] convert character by character through the pair tables ("逐字 (经典)", the
 // panel's first choice), or phrase by phrase through the phrase converter of the chosen
 // traditional standard. The tables are of GBK characters: text of any other page is
 // converted on its code points, each character GBK can hold going through the table and
@@ -156,7 +156,7 @@ std::string big5_to_gb(std::string_view text, const CodePage& from) {
   return out;
 }
 
-// [7] and [8]: one direction each. The page of the file is the one it was read in (the
+// operation [7] and [8]: one direction each. The page of the file is the one it was read in (the
 // pieces converted before change the run's page as they go).
 class GbBig5Operation final : public PanelOperation {
  public:

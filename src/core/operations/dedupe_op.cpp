@@ -1,4 +1,4 @@
-// [22] Delete duplicate lines: a line goes when its trimmed text equals, ignoring letter
+// operation [22] Delete duplicate lines: a line goes when its trimmed text equals, ignoring letter
 // case, the trimmed text of a line kept before it. One pass with a hash table of the
 // folded keys, so the time grows with the size of the document and not with its square.
 #include <cstdint>

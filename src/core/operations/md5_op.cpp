@@ -1,4 +1,4 @@
-// [25] MD5 of each piece, and the whole-file digest of the panel's button.
+// operation [25] MD5 of each piece, and the whole-file digest of the panel's button.
 #include <cerrno>
 #include <cstring>
 

@@ -1,4 +1,4 @@
-// [16] merge lines and [23] swap rows and columns.
+// operation [16] merge lines and operation [23] swap rows and columns.
 #include "core/encoding/code_page.h"
 #include "core/operations/document_operations.h"
 #include "core/operations/panel_operation.h"
@@ -19,7 +19,7 @@ class MergeLines final : public PanelOperation {
     const long long x = str_to_int(trim(params().text("Edit_m_to_one1")));
     const bool all_in_one = params().checked("CheckBox_m_to_one1");
     // A break every x lines needs x >= 1; with 0 or less no count of lines is ever
-    // reached, so no break is added (as when a part of [24] is never full).
+    // reached, so no break is added (as when a part of operation [24] is never full).
     const bool every_x = params().checked("CheckBox_m_to_one2") && x > 0;
     size_t total = 0;
     for (const auto& l : lines) total += l.size() + 4;

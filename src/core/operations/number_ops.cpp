@@ -1,5 +1,5 @@
-// [18] and [19]: the piece read as a number, plus or minus the operand. Anything that does
-// not read as an integer leaves the piece exactly as it was, and the run goes on.
+// operation [18] and [19]: the piece read as a number, plus or minus the operand. Anything that
+// does not read as an integer leaves the piece exactly as it was, and the run goes on.
 #include <cstdint>
 
 #include "core/operations/line_operations.h"

@@ -28,12 +28,12 @@ struct OperationEnv {
   std::vector<std::string>* find_results = nullptr;
   RunHost* host = nullptr;
   bool case_sensitive = false;  // "区分大小写" in the settings
-  // A dry run writes nothing: an operation that writes files of its own ([5], [24]) must
+  // A dry run writes nothing: an operation that writes files of its own (operation [5], [24]) must
   // skip the writing when this is set.
   bool dry_run = false;
   // Called with the path and the bytes before every file an operation writes of its own
-  // ([5], [24]), in a dry run too (where nothing is written after). It may throw to refuse
-  // the write (the journal could not keep the file).
+  // (operation [5], [24]), in a dry run too (where nothing is written after). It may throw to
+  // refuse the write (the journal could not keep the file).
   std::function<void(const std::string& path, std::string_view bytes)> before_own_write = {};
   // Called after an operation wrote over an existing file of its own, with what that file
   // could not keep besides its bytes (owner, extended attributes, ...), when anything.
@@ -62,9 +62,9 @@ class WholeFileConversion {
   virtual const CodePage& result_page() const = 0;
 };
 
-class IControlTF {
+class RunStep {
  public:
-  virtual ~IControlTF() = default;
+  virtual ~RunStep() = default;
   virtual void set_enabled(bool value) = 0;
   virtual void line_step(std::string& text) = 0;
   virtual void document_step(LineList& lines, const std::string& file_name) = 0;
@@ -107,7 +107,7 @@ class IControlTF {
 
 // Static description of one catalogue entry.
 struct OperationInfo {
-  int number = 0;          // 1..28; [20] and [21] share a class
+  int number = 0;          // 1..28; operation [20] and [21] share a class
   std::string class_name;  // e.g. "TControlForm_th"
   std::string caption;     // exactly as shown (UTF-8)
   std::vector<ParamDecl> params;
@@ -115,7 +115,7 @@ struct OperationInfo {
 
 // Base of every operation: holds the enable flag and the parameter values, which the
 // steps read every time they run (the GUI may change them between files).
-class Operation : public IControlTF {
+class Operation : public RunStep {
  public:
   explicit Operation(const std::vector<ParamDecl>& decls) : params_(decls) {}
 

@@ -12,8 +12,8 @@ namespace lq {
 class OperationChain {
  public:
   void clear() { members_.clear(); }
-  void append(IControlTF* op) { members_.push_back(op); }
-  const std::vector<IControlTF*>& members() const { return members_; }
+  void append(RunStep* op) { members_.push_back(op); }
+  const std::vector<RunStep*>& members() const { return members_; }
   bool empty() const { return members_.empty(); }
 
   // Every member's document step, in order.
@@ -28,13 +28,13 @@ class OperationChain {
   }
 
   // At most one operation is enabled: enabling one disables all others.
-  void apply_enable_rule(IControlTF* clicked, bool new_state) const {
+  void apply_enable_rule(RunStep* clicked, bool new_state) const {
     for (auto* op : members_) op->set_enabled(false);
     if (clicked) clicked->set_enabled(new_state);
   }
 
  private:
-  std::vector<IControlTF*> members_;
+  std::vector<RunStep*> members_;
 };
 
 }  // namespace lq

@@ -28,9 +28,9 @@ constexpr std::pair<const char*, char> kInitials[] = {
     {"模", 'm'}, {"板", 'b'}, {"功", 'g'}, {"能", 'n'}, {"宏", 'h'}, {"减", 'j'},
 };
 
-// Panel captions that do not read on their own in a list: [17] shows only its number (its
-// panel holds a button), [18]/[19] differ only in the label of their field, and [5] goes
-// on into its field.
+// Panel captions that do not read on their own in a list: operation [17] shows only its number (its
+// panel holds a button), operation [18]/[19] differ only in the label of their field, and operation
+// [5] goes on into its field.
 constexpr std::pair<int, const char*> kListCaptions[] = {
     {5, "作用范围内文字另存为文件"},
     {17, "模板功能/宏替换"},

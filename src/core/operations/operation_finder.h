@@ -1,6 +1,6 @@
-// The operations as a list to pick from: one entry per catalogue number ([20] and [21] are
-// two entries of one panel class), with a caption that reads on its own, and the search
-// that narrows the list as the user types a caption, a number or pinyin initials.
+// The operations as a list to pick from: one entry per catalogue number (operation [20] and [21]
+// are two entries of one panel class), with a caption that reads on its own, and the search that
+// narrows the list as the user types a caption, a number or pinyin initials.
 #pragma once
 
 #include <string>

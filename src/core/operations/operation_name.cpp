@@ -63,7 +63,7 @@ std::string operation_name(const PanelClass& panel, const ParamValues& values) {
     switch (p.kind) {
       case ParamKind::Radio:
         if (value != "1") break;
-        // The shared panel of [20]/[21]: the choice is the operation itself.
+        // The shared panel of operation [20]/[21]: the choice is the operation itself.
         if (const int n = caption_number(p.caption)) {
           number = std::to_string(n);
           caption = bare_caption(p.caption);

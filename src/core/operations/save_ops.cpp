@@ -1,5 +1,5 @@
-// [5] save a copy of the document and [24] split it into part files. Both leave the
-// document itself unchanged.
+// operation [5] save a copy of the document and operation [24] split it into part files. Both leave
+// the document itself unchanged.
 
 #include "core/encoding/code_page.h"
 #include "core/operations/document_operations.h"

@@ -1,5 +1,6 @@
-// [1] prefix, [2] suffix, [3] pad, [9] lower case, [10] upper case, [12] delete and
-// [13] full-width blanks from web pages.
+// operation [1] prefix, operation [2] suffix, operation [3] pad, operation [9] lower case,
+// operation [10] upper case, operation [12] delete and operation [13] full-width blanks from web
+// pages.
 #include "core/encoding/code_page.h"
 #include "core/operations/line_operations.h"
 #include "core/operations/panel_operation.h"
@@ -78,13 +79,13 @@ std::unique_ptr<Operation> make_web_text() {
         s.replace(at, 3, "  ");
       return;
     }
-    constexpr char kA1 = static_cast<char>(0xA1);
-    const char trail = is_gb_page(cp) ? kA1 : '\x40';
-    for (size_t i = s.find(kA1, 0) == std::string::npos ? s.size() : 0; i < s.size();) {
+    constexpr char kSymbolLead = static_cast<char>(0xA1);
+    const char trail = is_gb_page(cp) ? kSymbolLead : '\x40';
+    for (size_t i = s.find(kSymbolLead, 0) == std::string::npos ? s.size() : 0; i < s.size();) {
       size_t len = cp.char_len_at(s, i);
-      if (len == 1 && s[i] == kA1) {
+      if (len == 1 && s[i] == kSymbolLead) {
         s[i] = ' ';
-      } else if (len == 2 && s[i] == kA1 && s[i + 1] == trail) {
+      } else if (len == 2 && s[i] == kSymbolLead && s[i + 1] == trail) {
         s[i] = s[i + 1] = ' ';
       }
       i += len;

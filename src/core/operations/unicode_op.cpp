@@ -1,4 +1,4 @@
-// [26] Converts the whole document to UTF-8 or to GBK from whatever code page it is in
+// operation [26] Converts the whole document to UTF-8 or to GBK from whatever code page it is in
 // (GBK, GB18030, Big5, UTF-8, UTF-16). A file already in the target page is left as it is:
 // converting it again would garble it (附录 would become 闄勫綍). After the conversion the
 // document is in its new code page; UTF-16 becomes UTF-8 without its byte-order mark.

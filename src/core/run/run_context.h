@@ -22,7 +22,7 @@ struct RunContext {
   // page; the entry is then not written and is named in the run's summary.
   bool not_applicable = false;
   // Characters of the entry that a conversion left in their own form because its code
-  // page cannot hold their converted form (the phrase conversion of [20]/[21]).
+  // page cannot hold their converted form (the phrase conversion of operation [20]/[21]).
   int64_t unconverted_chars = 0;
   bool find_ran = false;  // set by the find operation when it runs over a document
   // Byte length of the find query at the last file; sizes the selection when a result

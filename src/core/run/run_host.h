@@ -46,7 +46,7 @@ class RunHost {
   virtual bool takes_hits() const { return false; }
   virtual void found_hits(FindHits& /*hits*/) {}
 
-  // A scope parameter that the run rewrote (the [8] fallback).
+  // A scope parameter that the run rewrote (the scope [8] fallback).
   virtual void scope_param_changed(std::string_view /*name*/, std::string_view /*value*/) {}
 
   // Asked between files: true stops the run before the next file.

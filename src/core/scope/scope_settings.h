@@ -1,7 +1,7 @@
 // The scope box: which of the fifteen modes is selected and every parameter control, by
 // the controls' names. The GUI builds the box from these declarations and copies what the
 // user typed in; the CLI and recipe files set the same names. A run works on its own copy
-// and reports the one value it may rewrite (the [8] fallback) through RunHost.
+// and reports the one value it may rewrite (the scope [8] fallback) through RunHost.
 #pragma once
 
 #include <map>
@@ -46,7 +46,7 @@ class ScopeSettings {
   // True for every name set() accepts: the declared controls and the up-down controls.
   static bool knows(std::string_view name);
 
-  ScopeSettings();  // the defaults of a fresh start: [1] selected
+  ScopeSettings();  // the defaults of a fresh start: scope [1] selected
 
   // The selected mode, 1..15, or 0 when no radio button is checked.
   int mode() const;

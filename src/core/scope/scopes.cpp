@@ -30,12 +30,12 @@ bool contains(const std::string& line, const std::string& x, bool case_sensitive
 
 // The first `keep` bytes of line unchanged, the rest selected.
 std::string select_tail(const std::string& line, size_t keep, const ScopeRun& run) {
-  return line.substr(0, keep) + run.C(line.substr(keep));
+  return line.substr(0, keep) + run.transform(line.substr(keep));
 }
 
 // The first `end` bytes of line selected, the rest unchanged.
 std::string select_head(const std::string& line, size_t end, const ScopeRun& run) {
-  return run.C(line.substr(0, end)) + line.substr(end);
+  return run.transform(line.substr(0, end)) + line.substr(end);
 }
 
 }  // namespace
@@ -46,15 +46,15 @@ const CodePage& ScopeRun::page() const {
 }
 
 std::string whole_line_scope(const std::string& line, ScopeRun& run) {
-  return run.C(line);
+  return run.transform(line);
 }
 
-// Counts in [2], [8] and [13] are bytes, but a cut never falls inside a character: the
+// Counts in scope [2], [8] and [13] are bytes, but a cut never falls inside a character: the
 // selection is the longest run of whole characters within the count.
 std::string first_chars_scope(const std::string& line, ScopeRun& run) {
   const ll n = trimmed_int(run, "Edit_fw_qj1");
-  // n <= 0 selects nothing: C("") goes in front of the unchanged line.
-  if (n <= 0) return run.C("") + line;
+  // n <= 0 selects nothing: transform("") goes in front of the unchanged line.
+  if (n <= 0) return run.transform("") + line;
   const size_t end = char_floor(line, static_cast<size_t>(std::min(n, len(line))), run.page());
   return select_head(line, end, run);
 }
@@ -65,19 +65,20 @@ std::string before_nth_scope(const std::string& line, ScopeRun& run) {
   const std::string& x = run.settings.text("Edit_fw_qz2");
   const size_t p = x.empty() ? npos : find_nth_chars(line, x, n, true, run.page());
   if (p != npos) return select_head(line, p, run);
-  if (run.settings.checked("CheckBox_fw_qz3")) return run.C(line);
+  if (run.settings.checked("CheckBox_fw_qz3")) return run.transform(line);
   return line;
 }
 
 std::string containing_scope(const std::string& line, ScopeRun& run) {
-  return contains(line, run.settings.text("Edit_hy1"), run.case_sensitive, run.page()) ? run.C(line)
-                                                                                       : line;
+  return contains(line, run.settings.text("Edit_hy1"), run.case_sensitive, run.page())
+             ? run.transform(line)
+             : line;
 }
 
 std::string not_containing_scope(const std::string& line, ScopeRun& run) {
   return contains(line, run.settings.text("edit_bh1"), run.case_sensitive, run.page())
              ? line
-             : run.C(line);
+             : run.transform(line);
 }
 
 std::string between_nth_scope(const std::string& line, ScopeRun& run) {
@@ -95,7 +96,7 @@ std::string between_nth_scope(const std::string& line, ScopeRun& run) {
   // start leaves an empty selection there, so no byte is ever repeated or dropped.
   if (e == npos) return select_tail(line, from, run);
   const size_t end = std::max(e, from);
-  return line.substr(0, from) + run.C(line.substr(from, end - from)) + line.substr(end);
+  return line.substr(0, from) + run.transform(line.substr(from, end - from)) + line.substr(end);
 }
 
 std::string last_chars_scope(const std::string& line, ScopeRun& run) {
@@ -116,7 +117,7 @@ std::string last_chars_scope(const std::string& line, ScopeRun& run) {
 
 std::string length_scope(const std::string& line, ScopeRun& run) {
   const ll n = trimmed_int(run, "Edit_fw_len1");
-  return len(line) == n ? run.C(line) : line;
+  return len(line) == n ? run.transform(line) : line;
 }
 
 std::string enclosed_scope(const std::string& line, ScopeRun& run) {
@@ -129,7 +130,7 @@ std::string enclosed_scope(const std::string& line, ScopeRun& run) {
   for (const auto& piece : pieces) {
     if (piece[0] == '1') {
       out += b;
-      out += run.C(piece.substr(2));
+      out += run.transform(piece.substr(2));
       out += e;
     } else {
       out.append(piece, 2);
@@ -145,7 +146,7 @@ std::string every_n_scope(const std::string& line, ScopeRun& run) {
   split_by_len(line, pieces, n, run.page());
   std::string out;
   out.reserve(line.size() + 16);
-  for (auto& piece : pieces) out += run.C(std::move(piece));
+  for (auto& piece : pieces) out += run.transform(std::move(piece));
   return out;
 }
 
@@ -171,7 +172,7 @@ void marker_lines_scope(LineList& lines, ScopeRun& run) {
       const int b = str_to_int_def(run.settings.text("Edit_qj3"), 1);
       if (cy < b) {
         run.context.line_index = static_cast<int32_t>(i);
-        lines[i] = run.C(std::move(lines[i]));
+        lines[i] = run.transform(std::move(lines[i]));
       }
     }
     // Both markers are counted on the line as C left it; an empty marker is never found.
@@ -186,7 +187,7 @@ void line_number_scope(LineList& lines, ScopeRun& run) {
   const int n = run.settings.position("UpDown_line1");
   if (n >= 1 && static_cast<size_t>(n) <= lines.size()) {
     run.context.line_index = n - 1;
-    lines[n - 1] = run.C(std::move(lines[n - 1]));
+    lines[n - 1] = run.transform(std::move(lines[n - 1]));
   }
 }
 
@@ -197,7 +198,7 @@ void line_range_scope(LineList& lines, ScopeRun& run) {
     const ll k = static_cast<ll>(i) + 1;
     if (m1 <= k && k <= m2) {
       run.context.line_index = static_cast<int32_t>(i);
-      lines[i] = run.C(std::move(lines[i]));
+      lines[i] = run.transform(std::move(lines[i]));
     }
   }
 }
@@ -223,7 +224,7 @@ void run_scope(LineList& lines, ScopeRun& run) {
       // The whole line needs no cutting: hand it over without copying.
       for (size_t p = 0; p < lines.size(); ++p) {
         run.context.line_index = static_cast<int32_t>(p);
-        if (!run.chain.empty()) lines[p] = run.C(std::move(lines[p]));
+        if (!run.chain.empty()) lines[p] = run.transform(std::move(lines[p]));
       }
       return;
     case kFirstN:

@@ -1,7 +1,7 @@
-// The character-code display of the main window: the label "当前字符编码:", Edit_code1
-// holding one byte of text and Edit_code2 showing that byte with its decimal and
-// hexadecimal value. The editor's key-down puts the byte before the caret into Edit_code1;
-// typing into Edit_code1 shows the code of what was typed. In a document held as UTF-8 a
+// The character-code display of the main window: the label "当前字符编码:", char_edit
+// holding one byte of text and code_edit showing that byte with its decimal and
+// hexadecimal value. The editor's key-down puts the byte before the caret into char_edit;
+// typing into char_edit shows the code of what was typed. In a document held as UTF-8 a
 // character above ASCII is shown whole, with its code point and its bytes.
 #pragma once
 
@@ -20,19 +20,19 @@ class CharCodeDisplay : public QWidget {
  public:
   explicit CharCodeDisplay(QWidget* parent = nullptr);
 
-  // Edit_code1 := byte (one byte, or empty when there is none).
+  // char_edit := byte (one byte, or empty when there is none).
   void show_byte(const std::string& byte);
-  // Edit_code1 := the character, Edit_code2 := its code ("中 U+4E2D,H=E4 B8 AD").
+  // char_edit := the character, code_edit := its code ("中 U+4E2D,H=E4 B8 AD").
   void show_char(const CharCode& code);
-  ColorEdit* Edit_code1() const { return code1_; }
-  ColorEdit* Edit_code2() const { return code2_; }
+  ColorEdit* char_edit() const { return char_edit_; }
+  ColorEdit* code_edit() const { return code_edit_; }
 
  private:
-  void code1_changed(const QString& text);
+  void char_edit_changed(const QString& text);
 
-  ColorEdit* code1_ = nullptr;
-  ColorEdit* code2_ = nullptr;
-  // The exact byte behind Edit_code1's text: half of a double-byte character has no
+  ColorEdit* char_edit_ = nullptr;
+  ColorEdit* code_edit_ = nullptr;
+  // The exact byte behind char_edit's text: half of a double-byte character has no
   // character of its own to stand for it.
   std::string byte_;
   bool setting_ = false;

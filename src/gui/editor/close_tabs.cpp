@@ -4,7 +4,7 @@
 
 #include "gui/editor/document_tabs.h"
 #include "gui/editor/run_tabs.h"
-#include "gui/editor/tab_control.h"
+#include "gui/editor/tab_strip.h"
 
 namespace lq::gui {
 namespace {

@@ -12,8 +12,8 @@
 #include "core/encoding/code_page.h"
 #include "core/encoding/text_detect.h"
 #include "gui/editor/document_tabs.h"
-#include "gui/editor/qoz_edit.h"
-#include "gui/editor/tab_control.h"
+#include "gui/editor/editor_view.h"
+#include "gui/editor/tab_strip.h"
 #include "gui/shell/blank_window.h"
 #include "gui/widgets/image_buttons.h"
 

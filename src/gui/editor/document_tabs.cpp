@@ -16,8 +16,8 @@
 #include "core/textsvc/file_services.h"
 #include "core/textsvc/message_catalogue.h"
 #include "gui/editor/close_tabs.h"
-#include "gui/editor/qoz_edit.h"
-#include "gui/editor/tab_control.h"
+#include "gui/editor/editor_view.h"
+#include "gui/editor/tab_strip.h"
 #include "gui/shell/lost_attributes_text.h"
 #include "gui/shell/msg_box.h"
 #include "gui/shell/text_bridge.h"
@@ -68,21 +68,21 @@ DocumentTabs::DocumentTabs(QWidget* parent) : QWidget(parent) {
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
-  head_ = new TTabControlExHead(this);
+  head_ = new TabStripHead(this);
   head_->setFixedHeight(23);
-  head_->PageTitleWidth = 99;
-  head_->TitleStartLeft = 0;
-  head_->CaptionLeft = 20;
-  head_->CaptionTop = 5;
+  head_->page_title_width = 99;
+  head_->title_start_left = 0;
+  head_->caption_left = 20;
+  head_->caption_top = 5;
   QFont hf(QStringLiteral("宋体"));
   hf.setPixelSize(12);
   head_->setFont(hf);
-  page_control_ = new TTabControlEx(this);
-  page_control_->Head = head_;
-  head_->TabControl = page_control_;
+  page_control_ = new TabStrip(this);
+  page_control_->head_widget = head_;
+  head_->tab_strip = page_control_;
   col->addWidget(head_);
   col->addWidget(page_control_, 1);
-  connect(page_control_, &TTabControlEx::activePageChanged, this, &DocumentTabs::formatChanged);
+  connect(page_control_, &TabStrip::activePageChanged, this, &DocumentTabs::formatChanged);
   alternation_color_ = palette().color(QPalette::Button);
   editor_font_ = QFont(QStringLiteral("宋体"));
   editor_font_.setPixelSize(14);
@@ -94,7 +94,7 @@ DocumentTabs::DocumentTabs(QWidget* parent) : QWidget(parent) {
   close->setShortcutContext(Qt::WindowShortcut);
   addAction(close);
   connect(close, &QAction::triggered, this, &DocumentTabs::close_active);
-  connect(head_, &TTabControlExHead::OnCloseButtonClick, this, &DocumentTabs::close_sheet);
+  connect(head_, &TabStripHead::close_button_clicked, this, &DocumentTabs::close_sheet);
   head_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(head_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { head_menu_->popup(head_->mapToGlobal(p)); });
@@ -105,16 +105,16 @@ DocumentTabs::DocumentTabs(QWidget* parent) : QWidget(parent) {
   auto* prev = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this);
   prev->setContext(Qt::WindowShortcut);
   connect(prev, &QShortcut::activated, this, &DocumentTabs::prev_page);
-  auto* prev2 = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), this);
-  prev2->setContext(Qt::WindowShortcut);
-  connect(prev2, &QShortcut::activated, this, &DocumentTabs::prev_page);
+  auto* back_two = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), this);
+  back_two->setContext(Qt::WindowShortcut);
+  connect(back_two, &QShortcut::activated, this, &DocumentTabs::prev_page);
 
   save_dialog_ = [](QWidget* owner) { return path_from_q(QFileDialog::getSaveFileName(owner)); };
 }
 
 FilePage* DocumentTabs::active_page() const {
   if (page_control_->all_pages().empty()) return nullptr;
-  return qobject_cast<FilePage*>(page_control_->ActivePage());
+  return qobject_cast<FilePage*>(page_control_->current_sheet());
 }
 
 EditorView* DocumentTabs::active_editor() const {
@@ -130,13 +130,14 @@ FilePage* DocumentTabs::new_page() {
   ed->set_alternation_paint_color(alternation_color_);
   ed->model().set_undo_limits(undo_limits_);
   if (editor_menu_) ed->set_context_menu(editor_menu_);
-  connect(ed, qOverload<>(&EditorView::OnChange), this, [this, page] { mark_modified(page); });
-  connect(ed, &EditorView::OnClick, this, &DocumentTabs::reload_check);
-  connect(ed, &EditorView::OnKeyDown, this, &DocumentTabs::editorKeyDown);
+  connect(ed, qOverload<>(&EditorView::content_changed), this,
+          [this, page] { mark_modified(page); });
+  connect(ed, &EditorView::mouse_clicked, this, &DocumentTabs::reload_check);
+  connect(ed, &EditorView::key_pressed, this, &DocumentTabs::editorKeyDown);
   connect(ed, &EditorView::formatChanged, this, [this, ed] {
     if (ed == active_editor()) emit formatChanged();
   });
-  page_control_->SetActivePage(page);
+  page_control_->set_current_sheet(page);
   return page;
 }
 
@@ -161,7 +162,7 @@ bool DocumentTabs::open_in_tab(const std::string& path) {
   const QString failed = from_utf8(msg::kCannotOpen.default_utf8);
   try {
     if (FilePage* page = find_page(path)) {
-      page_control_->SetActivePage(page);
+      page_control_->set_current_sheet(page);
     } else if (is_file(path)) {
       FilePage* page = new_page();
       LoadFailure why = LoadFailure::None;
@@ -308,10 +309,10 @@ void DocumentTabs::save_all() {
 }
 
 void DocumentTabs::close_active() {
-  close_sheet(page_control_->ActivePage());
+  close_sheet(page_control_->current_sheet());
 }
 
-void DocumentTabs::close_sheet(TTabControlExSheet* sheet) {
+void DocumentTabs::close_sheet(TabStripSheet* sheet) {
   if (!sheet) return;
   if (auto* page = qobject_cast<FilePage*>(sheet);
       page && !tabs_before_close(*this, {page}, window()))
@@ -323,11 +324,11 @@ void DocumentTabs::close_sheet(TTabControlExSheet* sheet) {
 void DocumentTabs::step_page(int delta) {
   const auto& pages = page_control_->refresh_pages();
   if (pages.empty()) return;
-  const auto it = std::find(pages.begin(), pages.end(), page_control_->ActivePage());
+  const auto it = std::find(pages.begin(), pages.end(), page_control_->current_sheet());
   const int n = static_cast<int>(pages.size());
   int i = it == pages.end() ? (delta > 0 ? -1 : 0) : static_cast<int>(it - pages.begin());
   i = ((i + delta) % n + n) % n;
-  page_control_->SetActivePage(pages[static_cast<size_t>(i)]);
+  page_control_->set_current_sheet(pages[static_cast<size_t>(i)]);
   if (auto* page = qobject_cast<FilePage*>(pages[static_cast<size_t>(i)]))
     page->page_editor->setFocus();
 }

@@ -1,4 +1,4 @@
-// The editor area of the main window: the tab strip TabHeader over PageControl1, and the
+// The editor area of the main window: the tab strip tab_head over tab_strip, and the
 // document commands on them: new document, open a file into a tab, save, save all, close,
 // the modified mark, the reload offer when a file changed on disk and the conversion of a
 // document to another code page.
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/editor/editor_model.h"
-#include "core/editor/undo.h"
+#include "core/editor/undo_history.h"
 
 class QMenu;
 
@@ -27,9 +27,9 @@ class CodePage;
 namespace lq::gui {
 
 class FilePage;
-class TTabControlEx;
-class TTabControlExHead;
-class TTabControlExSheet;
+class TabStrip;
+class TabStripHead;
+class TabStripSheet;
 class EditorView;
 
 class DocumentTabs : public QWidget {
@@ -38,8 +38,8 @@ class DocumentTabs : public QWidget {
  public:
   explicit DocumentTabs(QWidget* parent = nullptr);
 
-  TTabControlEx* PageControl1() const { return page_control_; }
-  TTabControlExHead* TabHeader() const { return head_; }
+  TabStrip* tab_strip() const { return page_control_; }
+  TabStripHead* tab_head() const { return head_; }
   const std::string& current_file() const { return current_file_; }
 
   FilePage* active_page() const;
@@ -68,7 +68,7 @@ class DocumentTabs : public QWidget {
   // Closes the active tab, or the one given; a tab with unsaved edits asks first (保存 /
   // 不保存 / 取消) and stays open on 取消 or a failed save.
   void close_active();
-  void close_sheet(TTabControlExSheet* sheet);
+  void close_sheet(TabStripSheet* sheet);
   void next_page();
   void prev_page();
   void editor_changed();
@@ -84,7 +84,7 @@ class DocumentTabs : public QWidget {
   void set_alternation(bool on, const QColor& color);
   // The undo bounds of every page's editor, now and for pages created later.
   void set_undo_limits(const UndoLimits& limits);
-  // The context menu of every page's editor (the main window's PopupMenu_edit1).
+  // The context menu of every page's editor (the main window's editor_menu).
   void set_editor_menu(QMenu* menu);
 
   // The save dialog, replaceable for automated runs: answers the chosen name or "".
@@ -102,8 +102,8 @@ class DocumentTabs : public QWidget {
   void step_page(int delta);
   void mark_modified(FilePage* page);
 
-  TTabControlExHead* head_ = nullptr;
-  TTabControlEx* page_control_ = nullptr;
+  TabStripHead* head_ = nullptr;
+  TabStrip* page_control_ = nullptr;
   QMenu* head_menu_ = nullptr;
   QMenu* editor_menu_ = nullptr;
   std::string current_file_;

@@ -15,9 +15,9 @@
 #include "core/textsvc/message_catalogue.h"
 #include "gui/editor/char_code_display.h"
 #include "gui/editor/document_tabs.h"
-#include "gui/editor/form_find.h"
-#include "gui/editor/qoz_edit.h"
-#include "gui/editor/tab_control.h"
+#include "gui/editor/editor_view.h"
+#include "gui/editor/find_dialog.h"
+#include "gui/editor/tab_strip.h"
 #include "gui/editor/unicode_clipboard.h"
 #include "gui/shell/msg_box.h"
 #include "gui/shell/tags.h"
@@ -63,7 +63,7 @@ QString date_text(const QDateTime& now) {
 
 EditCommands::EditCommands(QWidget* window, DocumentTabs* tabs, MessageCatalogue& catalogue)
     : window_(window), tabs_(tabs), catalogue_(catalogue) {
-  c_mark1_ = make_c_mark();
+  bookmark_data_ = make_c_mark();
   popup_ = build_popup();
   tabs_->set_editor_menu(popup_);
   code_display_ = new CharCodeDisplay(window);
@@ -242,8 +242,8 @@ void EditCommands::paste_unicode() {
 
 void EditCommands::show_quick_find() {
   if (!find_form_) {
-    find_form_ = std::make_unique<TForm_find>(catalogue_, window_);
-    connect(find_form_.get(), &TForm_find::findRequested, this, [this](const std::string& t) {
+    find_form_ = std::make_unique<FindDialog>(catalogue_, window_);
+    connect(find_form_.get(), &FindDialog::findRequested, this, [this](const std::string& t) {
       find_text_ = t;
       find_next();
     });
@@ -287,7 +287,7 @@ void EditCommands::go_number_mark(int digit) {
 
 void EditCommands::add_bookmark() {
   try {
-    lq::add_bookmark(c_mark1_, tabs_->current_file());
+    lq::add_bookmark(bookmark_data_, tabs_->current_file());
   } catch (const std::exception& e) {
     msg_box(QString::fromUtf8(e.what()), false, window_, kInfoCaption);
   }
@@ -297,7 +297,7 @@ void EditCommands::rebuild_bookmarks() {
   marks_menu_->clear();
   LineList paths;
   try {
-    paths = bookmark_list(c_mark1_);
+    paths = bookmark_list(bookmark_data_);
   } catch (...) {
     return;  // an unreadable list shows no entries
   }
@@ -331,7 +331,7 @@ void EditCommands::show_format() {
 }
 
 void EditCommands::show_java_form() {
-  if (!java_form_) java_form_ = new Tex_form_java(window_);
+  if (!java_form_) java_form_ = new JavaEscapeDialog(window_);
   java_form_->exec();
 }
 

@@ -1,5 +1,5 @@
 // The main window's editing commands on the editor of the active tab: the Edit menu, the
-// editors' context menu PopupMenu_edit1, the copies for web pages and for code, the current
+// editors' context menu editor_menu, the copies for web pages and for code, the current
 // date, wide-text copy and paste, quick find with find-next (F3), the numbered bookmarks
 // (Ctrl+Shift+digit sets, Ctrl+digit goes back), the persistent bookmarks of the menu
 // "书签", the character-code display, the active document's format in the status bar and
@@ -14,7 +14,7 @@
 #include <string>
 
 #include "core/editor/bookmarks.h"
-#include "core/textsvc/text_data.h"
+#include "core/textsvc/record_table.h"
 
 class QLabel;
 class QMenu;
@@ -28,8 +28,8 @@ namespace lq::gui {
 
 class CharCodeDisplay;
 class DocumentTabs;
-class TForm_find;
-class Tex_form_java;
+class FindDialog;
+class JavaEscapeDialog;
 class EditorView;
 
 class EditCommands : public QObject {
@@ -47,8 +47,8 @@ class EditCommands : public QObject {
   void fill_bookmark_menu(QMenu* menu);
   void fill_tool_menu(QMenu* menu);
 
-  QMenu* PopupMenu_edit1() const { return popup_; }
-  // "当前字符编码:" with Edit_code1 and Edit_code2; the main window places it.
+  QMenu* editor_menu() const { return popup_; }
+  // "当前字符编码:" with char_edit and code_edit; the main window places it.
   CharCodeDisplay* code_display() const { return code_display_; }
   // Label_format1: the active document's code page and line end ("UTF-8 · LF"); the main
   // window places it.
@@ -78,8 +78,8 @@ class EditCommands : public QObject {
   void show_format();
   void show_java_form();
 
-  TForm_find* quick_find() const { return find_form_.get(); }
-  Tex_form_java* java_form() const { return java_form_; }
+  FindDialog* quick_find() const { return find_form_.get(); }
+  JavaEscapeDialog* java_form() const { return java_form_; }
   QMenu* bookmark_list_menu() const { return marks_menu_; }
 
  protected:
@@ -100,11 +100,11 @@ class EditCommands : public QObject {
   QMenu* marks_menu_ = nullptr;
   CharCodeDisplay* code_display_ = nullptr;
   QLabel* format_display_ = nullptr;
-  std::unique_ptr<TForm_find> find_form_;
-  Tex_form_java* java_form_ = nullptr;
+  std::unique_ptr<FindDialog> find_form_;
+  JavaEscapeDialog* java_form_ = nullptr;
   std::string find_text_;
   NumberMarks number_marks_;
-  TTextData c_mark1_;
+  RecordTable bookmark_data_;
   AddFile add_to_file_list_;
 };
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "gui/editor/qoz_edit.h"
+#include "gui/editor/editor_view.h"
 
 namespace lq::gui {
 namespace {

@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-#include "core/editor/undo.h"
+#include "core/editor/undo_history.h"
 
 namespace lq::gui {
 

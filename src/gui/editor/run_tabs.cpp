@@ -6,7 +6,7 @@
 #include "core/batch/journal_format.h"
 #include "core/batch/write_back.h"
 #include "gui/editor/document_tabs.h"
-#include "gui/editor/tab_control.h"
+#include "gui/editor/tab_strip.h"
 #include "gui/shell/msg_box.h"
 #include "gui/shell/text_bridge.h"
 

@@ -1,25 +1,25 @@
 #include "gui/editor/tab_accessible.h"
 
-#include "gui/editor/tab_control.h"
+#include "gui/editor/tab_strip.h"
 
 namespace lq::gui {
 
-TabHeadAccessible::TabHeadAccessible(TTabControlExHead* head)
+TabHeadAccessible::TabHeadAccessible(TabStripHead* head)
     : QAccessibleWidget(head, QAccessible::PageTabList) {}
 
 TabHeadAccessible::~TabHeadAccessible() {
   for (QAccessible::Id id : std::as_const(tab_ids_)) QAccessible::deleteAccessibleInterface(id);
 }
 
-TTabControlExHead* TabHeadAccessible::head() const {
-  return static_cast<TTabControlExHead*>(widget());
+TabStripHead* TabHeadAccessible::head() const {
+  return static_cast<TabStripHead*>(widget());
 }
 
-QList<TTabControlExSheet*> TabHeadAccessible::tabs() const {
-  QList<TTabControlExSheet*> out;
-  const TTabControlExHead* h = head();
-  if (!h->TabControl) return out;
-  for (TTabControlExSheet* page : h->TabControl->all_pages())
+QList<TabStripSheet*> TabHeadAccessible::tabs() const {
+  QList<TabStripSheet*> out;
+  const TabStripHead* h = head();
+  if (!h->tab_strip) return out;
+  for (TabStripSheet* page : h->tab_strip->all_pages())
     if (!page->is_closing() && h->title_rect(page).isValid()) out << page;
   return out;
 }
@@ -29,9 +29,9 @@ int TabHeadAccessible::childCount() const {
 }
 
 QAccessibleInterface* TabHeadAccessible::child(int index) const {
-  const QList<TTabControlExSheet*> pages = tabs();
+  const QList<TabStripSheet*> pages = tabs();
   if (index < 0 || index >= pages.size()) return nullptr;
-  TTabControlExSheet* page = pages[index];
+  TabStripSheet* page = pages[index];
   auto it = tab_ids_.find(page);
   if (it != tab_ids_.end()) {
     if (QAccessibleInterface* iface = QAccessible::accessibleInterface(it.value())) return iface;
@@ -65,8 +65,7 @@ QAccessibleInterface* TabHeadAccessible::childAt(int x, int y) const {
   return i >= 0 ? child(i) : nullptr;
 }
 
-TabAccessible::TabAccessible(TTabControlExHead* head, TTabControlExSheet* page)
-    : head_(head), page_(page) {}
+TabAccessible::TabAccessible(TabStripHead* head, TabStripSheet* page) : head_(head), page_(page) {}
 
 bool TabAccessible::isValid() const {
   return head_ && page_ && !page_->is_closing();
@@ -102,7 +101,7 @@ QAccessible::State TabAccessible::state() const {
     return s;
   }
   s.selectable = true;
-  s.selected = head_->TabControl && head_->TabControl->ActivePage() == page_;
+  s.selected = head_->tab_strip && head_->tab_strip->current_sheet() == page_;
   s.invisible = !head_->isVisible();
   return s;
 }

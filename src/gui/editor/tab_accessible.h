@@ -9,12 +9,12 @@
 
 namespace lq::gui {
 
-class TTabControlExHead;
-class TTabControlExSheet;
+class TabStripHead;
+class TabStripSheet;
 
 class TabHeadAccessible : public QAccessibleWidget {
  public:
-  explicit TabHeadAccessible(TTabControlExHead* head);
+  explicit TabHeadAccessible(TabStripHead* head);
   ~TabHeadAccessible() override;
 
   int childCount() const override;
@@ -22,18 +22,18 @@ class TabHeadAccessible : public QAccessibleWidget {
   int indexOfChild(const QAccessibleInterface* child) const override;
   QAccessibleInterface* childAt(int x, int y) const override;
 
-  TTabControlExHead* head() const;
+  TabStripHead* head() const;
   // The tabs on show, in their order on screen.
-  QList<TTabControlExSheet*> tabs() const;
+  QList<TabStripSheet*> tabs() const;
 
  private:
   // One interface per page, kept while the strip lives, as the toolkit caches them by id.
-  mutable QHash<TTabControlExSheet*, QAccessible::Id> tab_ids_;
+  mutable QHash<TabStripSheet*, QAccessible::Id> tab_ids_;
 };
 
 class TabAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
  public:
-  TabAccessible(TTabControlExHead* head, TTabControlExSheet* page);
+  TabAccessible(TabStripHead* head, TabStripSheet* page);
 
   bool isValid() const override;
   QObject* object() const override { return nullptr; }
@@ -53,11 +53,11 @@ class TabAccessible : public QAccessibleInterface, public QAccessibleActionInter
   void doAction(const QString& actionName) override;
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
-  TTabControlExSheet* page() const { return page_; }
+  TabStripSheet* page() const { return page_; }
 
  private:
-  QPointer<TTabControlExHead> head_;
-  QPointer<TTabControlExSheet> page_;
+  QPointer<TabStripHead> head_;
+  QPointer<TabStripSheet> page_;
 };
 
 }  // namespace lq::gui

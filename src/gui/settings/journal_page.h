@@ -17,8 +17,8 @@ class JournalPage : public QWidget {
  public:
   explicit JournalPage(QWidget* parent = nullptr);
 
-  QSpinBox* SpinEdit_journal_runs1() const { return runs_; }
-  QSpinBox* SpinEdit_journal_mb1() const { return mb_; }
+  QSpinBox* journal_runs_box() const { return runs_; }
+  QSpinBox* journal_mb_box() const { return mb_; }
 
   void show_limits(const SysSettings& settings);
   // Writes the two limits into "sys1.ini" when they differ from what it gives now (so a

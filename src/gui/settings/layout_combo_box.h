@@ -1,4 +1,4 @@
-// ComboBox_view1: the drop-down list of saved layouts. It tells before its list opens, so
+// layout_box: the drop-down list of saved layouts. It tells before its list opens, so
 // the list can be read again from the disk.
 #pragma once
 

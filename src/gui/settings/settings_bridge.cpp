@@ -5,7 +5,7 @@
 #include <QRadioButton>
 #include <QWidget>
 
-#include "gui/panels/control_form.h"
+#include "gui/panels/operation_panel.h"
 #include "gui/shell/text_bridge.h"
 
 namespace lq::gui {
@@ -85,7 +85,7 @@ QString help_keyword(const QWidget* w) {
   if (w->objectName() == "Edit_find1") return QStringLiteral("find1");
   if (qobject_cast<const QRadioButton*>(w)) {
     for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-      if (auto* panel = qobject_cast<const TControlForm_*>(p))
+      if (auto* panel = qobject_cast<const OperationPanel*>(p))
         return panel->class_name() == "TControlForm_find" ? QStringLiteral("find1") : QString();
   }
   return {};

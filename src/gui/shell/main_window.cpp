@@ -211,18 +211,18 @@ void MainWindow::build_tool_bar(QWidget* top) {
   set_tag(btn_max_len_, 10100004);
   connect(btn_max_len_, &QToolButton::clicked, this, &MainWindow::max_line_len_tool);
   row->addWidget(btn_max_len_);
-  edit_max1_ = new ColorEdit(panel_tool_);
-  edit_max1_->setObjectName("Edit_max1");
-  edit_max1_->setFixedWidth(36);
-  edit_max1_->setAccessibleName("长度");
-  edit_max1_->setToolTip("限制每一行的长度");
-  row->addWidget(edit_max1_);
+  max_lines_edit_ = new ColorEdit(panel_tool_);
+  max_lines_edit_->setObjectName("Edit_max1");
+  max_lines_edit_->setFixedWidth(36);
+  max_lines_edit_->setAccessibleName("长度");
+  max_lines_edit_->setToolTip("限制每一行的长度");
+  row->addWidget(max_lines_edit_);
   edit_max2_ = new ColorUpDown(panel_tool_);
   edit_max2_->setObjectName("Edit_max2");
   edit_max2_->setAccessibleName("长度");
   edit_max2_->setRange(0, 100);
   edit_max2_->setPosition(0);
-  edit_max2_->setBuddy(edit_max1_);
+  edit_max2_->setBuddy(max_lines_edit_);
   row->addWidget(edit_max2_);
   row->addSpacing(10);
   build_find_actions(nullptr, row);
@@ -342,26 +342,26 @@ QWidget* MainWindow::build_lower_area() {
   auto* split = new QSplitter(Qt::Horizontal, this);
   split->setObjectName("Splitter_lower1");
 
-  auto* panel1 = new QWidget(split);
-  panel1->setObjectName("Panel1");
-  auto* lcol = new QVBoxLayout(panel1);
+  auto* content_area = new QWidget(split);
+  content_area->setObjectName("Panel1");
+  auto* lcol = new QVBoxLayout(content_area);
   lcol->setContentsMargins(2, 2, 0, 2);
   lcol->setSpacing(1);
-  auto* lcap = new QLabel("要处理的文件", panel1);
+  auto* lcap = new QLabel("要处理的文件", content_area);
   lcol->addWidget(lcap);
-  list_box1_ = new ColorListBox(panel1);
-  list_box1_->setObjectName("ListBox1");
-  list_box1_->setAccessibleName("要处理的文件");
-  list_box1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  list_box1_->setContextMenuPolicy(Qt::CustomContextMenu);
-  lcap->setBuddy(list_box1_);
-  connect(list_box1_, &QListWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { popup_open_->popup(list_box1_->viewport()->mapToGlobal(p)); });
-  connect(list_box1_, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
-    const int row = list_box1_->row(it);
+  files_box_ = new ColorListBox(content_area);
+  files_box_->setObjectName("ListBox1");
+  files_box_->setAccessibleName("要处理的文件");
+  files_box_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  files_box_->setContextMenuPolicy(Qt::CustomContextMenu);
+  lcap->setBuddy(files_box_);
+  connect(files_box_, &QListWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { popup_open_->popup(files_box_->viewport()->mapToGlobal(p)); });
+  connect(files_box_, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
+    const int row = files_box_->row(it);
     if (row >= 0 && row < static_cast<int>(file_list_.size())) open_in_tab(file_list_[row]);
   });
-  lcol->addWidget(list_box1_);
+  lcol->addWidget(files_box_);
 
   auto* right = new QWidget(split);
   right->setObjectName("Panel_right1");
@@ -383,7 +383,7 @@ QWidget* MainWindow::build_lower_area() {
 
   build_find_panel(right, rcol);
 
-  split->addWidget(panel1);
+  split->addWidget(content_area);
   split->addWidget(right);
   split->setStretchFactor(0, 0);
   split->setStretchFactor(1, 1);

@@ -51,10 +51,10 @@ class HandoffServer;
 class FindResultsPane;
 class ImageButton;
 class ScopeBox;
-class TControlForm_;
+class OperationPanel;
 class SelectPathDialog;
 class RunController;
-class TQOZPosition;
+class WindowPlacement;
 class PreviewDialog;
 class RunsDialog;
 
@@ -88,14 +88,14 @@ class MainWindow : public QMainWindow {
 
   // Operation panels.
   void collect_operations();
-  TControlForm_* ensure_panel(const std::string& class_name);
+  OperationPanel* ensure_panel(const std::string& class_name);
   void show_all_panels();
   // "添加操作": the panel of that catalogue number (its choice ticked where a panel holds
   // two numbers), enabled, scrolled into view and focused; nullptr while a run lasts.
-  TControlForm_* add_operation(int number);
+  OperationPanel* add_operation(int number);
   void show_operation_picker();
   OperationPicker* operation_picker() const { return picker_; }
-  std::vector<TControlForm_*> panels() const;
+  std::vector<OperationPanel*> panels() const;
   const OperationChain& operation_chain() const { return operation_chain_; }
 
   // Start (F9): the two input checks, then the run on a worker thread.
@@ -131,7 +131,7 @@ class MainWindow : public QMainWindow {
   // "sys1.ini".
   void load_settings();
   const SysSettings& sys_settings() const;
-  TQOZPosition* window_positions() const;
+  WindowPlacement* window_positions() const;
   void save_layout(const std::string& file_name);
   void apply_layout(const std::string& file_name);
   void free_panels();
@@ -198,9 +198,9 @@ class MainWindow : public QMainWindow {
   void ask_save_recipe();
   void ask_open_recipe();
 
-  void panel_enable_toggled(TControlForm_* panel, bool checked);
-  void enable_panel(TControlForm_* panel);
-  void close_panel(TControlForm_* panel);
+  void panel_enable_toggled(OperationPanel* panel, bool checked);
+  void enable_panel(OperationPanel* panel);
+  void close_panel(OperationPanel* panel);
   // The empty operations area says how to fill it.
   void update_no_panels_hint();
   void set_running(bool on);
@@ -235,7 +235,7 @@ class MainWindow : public QMainWindow {
   ImageButton* btn_start_ = nullptr;
   ImageButton* btn_stop_ = nullptr;
   ImageButton* btn_max_len_ = nullptr;
-  ColorEdit* edit_max1_ = nullptr;
+  ColorEdit* max_lines_edit_ = nullptr;
   ColorUpDown* edit_max2_ = nullptr;
   QWidget* panel_cl_ = nullptr;
   QWidget* btn_mini_ = nullptr;
@@ -247,7 +247,7 @@ class MainWindow : public QMainWindow {
   QScrollArea* pnl_controls_ = nullptr;
   QWidget* pnl_controls_body_ = nullptr;
   QVBoxLayout* pnl_controls_layout_ = nullptr;
-  ColorListBox* list_box1_ = nullptr;
+  ColorListBox* files_box_ = nullptr;
   QWidget* editor_area_ = nullptr;
   DocumentTabs* doc_tabs_ = nullptr;
   CaptionSplitter* panel_find_ = nullptr;
@@ -317,7 +317,7 @@ class MainWindow : public QMainWindow {
   void open_command_line(const std::string& arg);
   void build_startup_controls();
   void form_destroy();
-  QToolButton* c_one_form1_ = nullptr;
+  QToolButton* one_panel_button_ = nullptr;
   HandoffServer* handoff_ = nullptr;
 };
 

@@ -13,7 +13,7 @@
 #include "gui/editor/document_commands.h"
 #include "gui/editor/document_tabs.h"
 #include "gui/editor/edit_commands.h"
-#include "gui/editor/qoz_edit.h"
+#include "gui/editor/editor_view.h"
 #include "gui/shell/main_window.h"
 
 namespace lq::gui {

@@ -55,7 +55,7 @@ void MainWindow::add_directory_dialog(bool recurse) {
 
 void MainWindow::remove_selected_file() {
   if (running()) return;
-  QListWidgetItem* it = list_box1_->currentItem();
+  QListWidgetItem* it = files_box_->currentItem();
   if (!it || !it->isSelected()) return;
   const std::string text = path_from_q(it->text());
   for (auto e = file_list_.begin(); e != file_list_.end(); ++e)
@@ -98,7 +98,7 @@ void fill_list(QListWidget* box, const QStringList& items) {
 void MainWindow::refresh_lists() {
   QStringList files;
   for (const std::string& f : file_list_) files << path_to_q(f);
-  fill_list(list_box1_, files);
+  fill_list(files_box_, files);
 }
 
 }  // namespace lq::gui

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/find/find_hits.h"
-#include "gui/panels/control_form.h"
+#include "gui/panels/operation_panel.h"
 #include "gui/results/find_results_model.h"
 #include "gui/results/find_results_pane.h"
 #include "gui/results/find_results_view.h"
@@ -137,7 +137,7 @@ void MainWindow::open_find_hit(uint32_t hit) {
 }
 
 std::optional<QString> MainWindow::enabled_find_query() const {
-  for (TControlForm_* p : panels())
+  for (OperationPanel* p : panels())
     if (p->class_name() == "TControlForm_find" && p->is_enabled())
       if (auto* edit = p->findChild<QLineEdit*>("Edit_find1")) return edit->text();
   return std::nullopt;
@@ -148,7 +148,7 @@ void MainWindow::replace_in_files(const std::vector<std::string>& paths) {
   const std::optional<QString> query = enabled_find_query();
   file_list_ = paths;
   refresh_lists();
-  TControlForm_* replace = ensure_panel("TControlForm_th");
+  OperationPanel* replace = ensure_panel("TControlForm_th");
   if (!replace) return;
   if (!replace->is_enabled()) replace->chkEnable()->click();
   auto* search = replace->findChild<QLineEdit*>("Edit_th1");

@@ -7,7 +7,7 @@
 #include "core/encoding/code_page.h"
 #include "core/textsvc/file_services.h"
 #include "gui/editor/document_tabs.h"
-#include "gui/editor/qoz_edit.h"
+#include "gui/editor/editor_view.h"
 #include "gui/shell/main_window.h"
 
 namespace lq::gui {

@@ -18,7 +18,7 @@
 #include "core/settings/ini_file.h"
 #include "core/settings/sys_settings.h"
 #include "gui/editor/run_tabs.h"
-#include "gui/panels/control_form.h"
+#include "gui/panels/operation_panel.h"
 #include "gui/shell/background_task.h"
 #include "gui/shell/lost_attributes_text.h"
 #include "gui/shell/main_window.h"
@@ -205,7 +205,7 @@ void MainWindow::show_preview(const RunResult& result, const std::vector<std::st
                           preview_basis_ ? preview_basis_->request.encoding : EncodingChoice::Auto);
   }
   for (const RunResult::OwnWrite& w : result.own_writes) find(w.entry).own_writes.push_back(w.path);
-  // The run's scope as it left it (the [8] fallback may have rewritten it) is what the
+  // The run's scope as it left it (the scope [8] fallback may have rewritten it) is what the
   // preview shows.
   if (preview_basis_) preview_basis_->request.scope = result.scope;
   // Keep list order.

@@ -12,10 +12,10 @@
 #include "core/settings/layout_store.h"
 #include "core/textsvc/file_services.h"
 #include "core/textsvc/str_helpers.h"
-#include "gui/panels/control_form.h"
-#include "gui/settings/form_dsk.h"
+#include "gui/panels/operation_panel.h"
 #include "gui/settings/layout_combo_box.h"
-#include "gui/settings/qoz_position.h"
+#include "gui/settings/layout_manager_dialog.h"
+#include "gui/settings/window_placement.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/main_window_settings.h"
 #include "gui/shell/msg_box.h"
@@ -42,7 +42,7 @@ void MainWindow::save_layout(const std::string& file_name) {
     ini = &named;
   }
   LineList names;
-  for (TControlForm_* p : panels())
+  for (OperationPanel* p : panels())
     if (!p->isHidden()) names.push_back(p->class_name());
   write_layout(*ini, scope_box_->scroll_box()->verticalScrollBar()->value(), names);
 }
@@ -59,7 +59,7 @@ void MainWindow::apply_layout(const std::string& file_name) {
 
 void MainWindow::free_panels() {
   if (running()) return;
-  for (TControlForm_* p : panels()) {
+  for (OperationPanel* p : panels()) {
     if (p->isHidden()) continue;
     panel_stack_.remove(p->operation());
     p->hide();
@@ -80,7 +80,7 @@ void MainWindow::load_panel_list(const std::string& file_name) {
     if (is_blank(file_name) && !holds_panel_list(ini)) {
       const ReadyLayout& first = first_start_layout();
       apply_ready_layout(first);
-      if (QComboBox* box = settings_->ComboBox_view1) {
+      if (QComboBox* box = settings_->layout_box) {
         const QSignalBlocker quiet(box);
         if (box->findText(from_utf8(first.name)) < 0) box->addItem(from_utf8(first.name), true);
         box->setCurrentIndex(box->findText(from_utf8(first.name)));
@@ -97,7 +97,7 @@ void MainWindow::load_panel_list(const std::string& file_name) {
 }
 
 void MainWindow::fill_layout_list() {
-  QComboBox* box = settings_->ComboBox_view1;
+  QComboBox* box = settings_->layout_box;
   const QString shown = box->currentText();
   const QSignalBlocker quiet(box);
   box->clear();
@@ -112,7 +112,7 @@ void MainWindow::fill_layout_list() {
 }
 
 void MainWindow::layout_chosen() {
-  const std::string name = trim(path_from_q(settings_->ComboBox_view1->currentText()));
+  const std::string name = trim(path_from_q(settings_->layout_box->currentText()));
   if (!layout_name_usable(name)) return;
   const std::string file = name + kLayoutExt;
   // A user's layout of that name, even one saved since the list was filled, goes first.
@@ -129,16 +129,16 @@ void MainWindow::layout_chosen() {
 void MainWindow::apply_ready_layout(const ReadyLayout& layout) {
   if (running()) return;
   free_panels();
-  TControlForm_* first = nullptr;
+  OperationPanel* first = nullptr;
   for (const std::string& name : layout.class_names) {
-    TControlForm_* p = ensure_panel(name);
+    OperationPanel* p = ensure_panel(name);
     if (!first) first = p;
   }
   if (first) enable_panel(first);
 }
 
 void MainWindow::next_layout() {
-  QComboBox* box = settings_->ComboBox_view1;
+  QComboBox* box = settings_->layout_box;
   const int n = box->count();
   if (n == 0) return;
   int i = box->currentIndex();
@@ -152,9 +152,9 @@ void MainWindow::next_layout() {
 }
 
 void MainWindow::ask_save_layout() {
-  Tform_dsk dlg(catalogue_, this);
+  LayoutManagerDialog dlg(catalogue_, this);
   if (dlg.exec() != QDialog::Accepted) return;
-  const std::string name = trim(path_from_q(dlg.Edit1()->text()));
+  const std::string name = trim(path_from_q(dlg.input_edit()->text()));
   if (name.empty()) {
     msg_box(from_gbk(catalogue_text::get_text(catalogue_, msg::kLayoutNameEmpty)), false, this,
             kInfoCaption);

@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "core/operations/catalogue.h"
-#include "gui/panels/control_form.h"
-#include "gui/panels/panel_forms.h"
+#include "gui/panels/operation_panel.h"
+#include "gui/panels/panel_factory.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/msg_box.h"
 #include "gui/shell/operation_picker.h"
@@ -18,11 +18,11 @@
 
 namespace lq::gui {
 
-std::vector<TControlForm_*> MainWindow::panels() const {
+std::vector<OperationPanel*> MainWindow::panels() const {
   // Children are listed in insertion order, which is the order of the stack.
-  std::vector<TControlForm_*> out;
+  std::vector<OperationPanel*> out;
   for (QObject* o : pnl_controls_body_->children())
-    if (auto* p = qobject_cast<TControlForm_*>(o)) out.push_back(p);
+    if (auto* p = qobject_cast<OperationPanel*>(o)) out.push_back(p);
   return out;
 }
 
@@ -30,9 +30,9 @@ void MainWindow::collect_operations() {
   operation_chain_ = panel_stack_.collect_operations();
 }
 
-TControlForm_* MainWindow::ensure_panel(const std::string& class_name) {
+OperationPanel* MainWindow::ensure_panel(const std::string& class_name) {
   if (Operation* present = panel_stack_.find(class_name)) {
-    for (TControlForm_* p : panels())
+    for (OperationPanel* p : panels())
       if (p->operation() == present) return p;
   }
   std::string unknown;
@@ -42,12 +42,12 @@ TControlForm_* MainWindow::ensure_panel(const std::string& class_name) {
     return nullptr;
   }
   const PanelClass* cls = PanelClassRegistry::instance().find(class_name);
-  TControlForm_* panel = create_panel_form(*cls, op, pnl_controls_body_);
+  OperationPanel* panel = create_operation_panel(*cls, op, pnl_controls_body_);
   // The trailing stretch stays last, so a new panel goes below all present ones.
   pnl_controls_layout_->insertWidget(pnl_controls_layout_->count() - 1, panel);
   panel->setFont(panel_font_);
-  connect(panel, &TControlForm_::enableClicked, this, &MainWindow::panel_enable_toggled);
-  connect(panel, &TControlForm_::closeClicked, this, &MainWindow::close_panel);
+  connect(panel, &OperationPanel::enableClicked, this, &MainWindow::panel_enable_toggled);
+  connect(panel, &OperationPanel::closeClicked, this, &MainWindow::close_panel);
   panel->setEnabled(!running());
   panel->show();
   update_no_panels_hint();
@@ -58,11 +58,11 @@ void MainWindow::show_all_panels() {
   for (const std::string& name : PanelClassRegistry::instance().class_names()) ensure_panel(name);
 }
 
-TControlForm_* MainWindow::add_operation(int number) {
+OperationPanel* MainWindow::add_operation(int number) {
   if (running()) return nullptr;
   const PanelClass* cls = PanelClassRegistry::instance().find_number(number);
   if (!cls) return nullptr;
-  TControlForm_* panel = ensure_panel(cls->class_name);
+  OperationPanel* panel = ensure_panel(cls->class_name);
   if (!panel) return nullptr;
   // A panel holding two numbers offers them as choices captioned like the numbers.
   for (const OperationInfo& info : cls->entries) {
@@ -96,7 +96,7 @@ void MainWindow::show_operation_picker() {
   picker_->popup_below(btn_add_op_);
 }
 
-void MainWindow::enable_panel(TControlForm_* panel) {
+void MainWindow::enable_panel(OperationPanel* panel) {
   panel->set_enabled(true);
   panel_enable_toggled(panel, true);
 }
@@ -105,13 +105,13 @@ void MainWindow::update_no_panels_hint() {
   no_panels_hint_->setVisible(panels().empty());
 }
 
-void MainWindow::panel_enable_toggled(TControlForm_* panel, bool checked) {
+void MainWindow::panel_enable_toggled(OperationPanel* panel, bool checked) {
   collect_operations();
   panel_stack_.enable_clicked(panel->operation(), checked);
-  for (TControlForm_* p : panels()) p->show_enabled();
+  for (OperationPanel* p : panels()) p->show_enabled();
 }
 
-void MainWindow::close_panel(TControlForm_* panel) {
+void MainWindow::close_panel(OperationPanel* panel) {
   // The panel and its parameters are gone; its operation leaves the next run.
   if (running()) return;
   panel_stack_.remove(panel->operation());

@@ -6,7 +6,7 @@
 
 #include "core/batch/recipe.h"
 #include "core/textsvc/file_services.h"
-#include "gui/panels/control_form.h"
+#include "gui/panels/operation_panel.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/msg_box.h"
 #include "gui/shell/scope_box.h"
@@ -34,7 +34,7 @@ void MainWindow::build_recipe_actions(QMenu* op) {
 bool MainWindow::save_recipe_to(const QString& path) {
   Recipe recipe;
   recipe.scope = scope_box_->snapshot();
-  for (TControlForm_* p : panels()) {
+  for (OperationPanel* p : panels()) {
     if (!p->is_enabled()) continue;
     recipe.op = PanelClassRegistry::instance().find(p->class_name());
     recipe.values = p->values();
@@ -61,14 +61,14 @@ bool MainWindow::open_recipe(const QString& path) {
   }
   for (const auto& [name, value] : recipe.scope.unicode_values())
     scope_box_->set_value(QString::fromStdString(name), QString::fromStdString(value));
-  TControlForm_* target = nullptr;
+  OperationPanel* target = nullptr;
   if (recipe.op) {
     target = ensure_panel(recipe.op->class_name);
     if (!target) return false;
     target->set_values(recipe.values);
   }
   // Exactly the recipe's operation is enabled, as in lexoquill-batch.
-  for (TControlForm_* p : panels()) p->set_enabled(p == target);
+  for (OperationPanel* p : panels()) p->set_enabled(p == target);
   collect_operations();
   return true;
 }

@@ -23,7 +23,7 @@
 #include "gui/editor/document_tabs.h"
 #include "gui/editor/edit_commands.h"
 #include "gui/editor/run_tabs.h"
-#include "gui/panels/control_form.h"
+#include "gui/panels/operation_panel.h"
 #include "gui/results/find_results_pane.h"
 #include "gui/shell/lost_attributes_text.h"
 #include "gui/shell/main_window.h"
@@ -194,7 +194,7 @@ bool MainWindow::prepare_run(RunRequest& request,
               from_gbk(catalogue_text::get_text(catalogue_, msg::kHintCaption)));
     return false;
   }
-  for (TControlForm_* p : panels()) p->push_params();
+  for (OperationPanel* p : panels()) p->push_params();
   // The worker gets operations of its own: what the panels hold from now on is the
   // window's alone.
   operations = std::make_shared<const OperationSnapshot>(snapshot_operations(panel_stack_));
@@ -247,7 +247,7 @@ void MainWindow::set_running(bool on) {
   btn_stop_->setEnabled(on);
   scope_box_->setEnabled(!on);
   pnl_controls_body_->setEnabled(!on);
-  list_box1_->setEnabled(!on);
+  files_box_->setEnabled(!on);
   btn_open_->setEnabled(!on);
   btn_more_->setEnabled(!on);
   for (QAction* a : file_actions_) a->setEnabled(!on);

@@ -14,12 +14,12 @@
 #include "core/textsvc/file_services.h"
 #include "core/textsvc/install_layout.h"
 #include "gui/editor/document_tabs.h"
-#include "gui/settings/form_help.h"
-#include "gui/settings/form_option.h"
+#include "gui/settings/help_dialog.h"
 #include "gui/settings/journal_page.h"
 #include "gui/settings/layout_combo_box.h"
-#include "gui/settings/qoz_position.h"
+#include "gui/settings/options_dialog.h"
 #include "gui/settings/settings_bridge.h"
+#include "gui/settings/window_placement.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/msg_box.h"
 #include "gui/shell/scope_box.h"
@@ -81,34 +81,33 @@ void MainWindow::build_settings_ui() {
   // The layout box and its step button, then the help button, at the end of the tool bar.
   auto* row = static_cast<QHBoxLayout*>(panel_tool_->layout());
   const int at = row->count() - 1;  // before the closing stretch
-  st.ComboBox_view1 = new LayoutComboBox(panel_tool_);
-  st.ComboBox_view1->setObjectName("ComboBox_view1");
-  st.ComboBox_view1->setToolTip("切换不同的操作布局");
-  st.ComboBox_view1->setAccessibleName("操作界面方案");
-  st.ComboBox_view1->setPlaceholderText("操作界面方案");
-  st.ComboBox_view1->setMinimumContentsLength(10);
-  st.ComboBox_view1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  connect(st.ComboBox_view1, &LayoutComboBox::aboutToShowPopup, this,
-          &MainWindow::fill_layout_list);
-  connect(st.ComboBox_view1, &QComboBox::activated, this, &MainWindow::layout_chosen);
+  st.layout_box = new LayoutComboBox(panel_tool_);
+  st.layout_box->setObjectName("ComboBox_view1");
+  st.layout_box->setToolTip("切换不同的操作布局");
+  st.layout_box->setAccessibleName("操作界面方案");
+  st.layout_box->setPlaceholderText("操作界面方案");
+  st.layout_box->setMinimumContentsLength(10);
+  st.layout_box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  connect(st.layout_box, &LayoutComboBox::aboutToShowPopup, this, &MainWindow::fill_layout_list);
+  connect(st.layout_box, &QComboBox::activated, this, &MainWindow::layout_chosen);
   auto* next = new ImageButton(style()->standardIcon(QStyle::SP_ArrowRight), QString(),
                                "下一个操作界面方案", panel_tool_);
   next->setObjectName("SpeedButton10");
   connect(next, &QToolButton::clicked, this, &MainWindow::next_layout);
-  st.SpeedButton10 = next;
+  st.next_layout_button = next;
   auto* help = new ImageButton(style()->standardIcon(QStyle::SP_MessageBoxQuestion), QString(),
                                "用户帮助/程序说明", panel_tool_);
   help->setObjectName("SpeedButton_help1");
   connect(help, &QToolButton::clicked, this, &MainWindow::show_help);
   row->insertSpacing(at, 10);
-  row->insertWidget(at + 1, st.ComboBox_view1);
+  row->insertWidget(at + 1, st.layout_box);
   row->insertWidget(at + 2, next);
   row->insertSpacing(at + 3, 10);
   row->insertWidget(at + 4, help);
 
   // The window is built: it takes the place and size it had when it was last closed.
-  st.window_positions = new TQOZPosition(this, "TForm1");
-  connect(st.window_positions, &TQOZPosition::firstShown, this,
+  st.window_positions = new WindowPlacement(this, "TForm1");
+  connect(st.window_positions, &WindowPlacement::firstShown, this,
           &MainWindow::restore_layout_on_show);
   st.window_positions->window_built();
 }
@@ -117,7 +116,7 @@ const SysSettings& MainWindow::sys_settings() const {
   return settings_->sys;
 }
 
-TQOZPosition* MainWindow::window_positions() const {
+WindowPlacement* MainWindow::window_positions() const {
   return settings_->window_positions;
 }
 
@@ -140,39 +139,39 @@ void MainWindow::load_settings() {
 
 void MainWindow::open_options() {
   MainWindowSettings& st = *settings_;
-  if (!st.form_option) {
-    st.form_option = new Tform_option(catalogue_, st.sys.edit_font, st.sys.form_font, this);
+  if (!st.options_dialog) {
+    st.options_dialog = new OptionsDialog(catalogue_, st.sys.edit_font, st.sys.form_font, this);
     // Chosen fonts apply at once to what is created from now on, even if the dialog is
     // then cancelled; only OK stores them.
-    connect(st.form_option, &Tform_option::editFontChosen, this, [this](const FontSpec& f) {
+    connect(st.options_dialog, &OptionsDialog::editFontChosen, this, [this](const FontSpec& f) {
       settings_->sys.edit_font = f;
       doc_tabs_->set_editor_font(font_from_spec(f, 11));
     });
-    connect(st.form_option, &Tform_option::formFontChosen, this, [this](const FontSpec& f) {
+    connect(st.options_dialog, &OptionsDialog::formFontChosen, this, [this](const FontSpec& f) {
       settings_->sys.form_font = f;
       panel_font_ = font_from_spec(f, 9);
     });
   }
-  Tform_option* d = st.form_option;
+  OptionsDialog* d = st.options_dialog;
   IniFile& ini = st.sys_ini;
   using namespace sys_keys;
-  d->CheckBox_case1()->setChecked(st.sys.case_sensitive);
-  d->ComboBox_encoding1()->setCurrentIndex(static_cast<int>(st.sys.encoding));
-  d->ComboBox_eol1()->setCurrentIndex(static_cast<int>(st.sys.eol));
-  d->CheckBox_binary1()->setChecked(st.sys.binary);
-  d->CheckBox_rm1()->setChecked(ini.read_bool(kOps, kShellMenu, true));
-  d->CheckBox_falternation_paint1()->setChecked(ini.read_bool(kEdit, kAlternationPaint, true));
+  d->case_box()->setChecked(st.sys.case_sensitive);
+  d->encoding_box()->setCurrentIndex(static_cast<int>(st.sys.encoding));
+  d->eol_box()->setCurrentIndex(static_cast<int>(st.sys.eol));
+  d->binary_box()->setChecked(st.sys.binary);
+  d->rm_box()->setChecked(ini.read_bool(kOps, kShellMenu, true));
+  d->alternation_box()->setChecked(ini.read_bool(kEdit, kAlternationPaint, true));
   d->set_color(ini.read_integer(kEdit, kAlternationPaintColor, kButtonFaceColor));
   d->journal_page()->show_limits(read_sys_settings(ini));
   if (d->exec() != QDialog::Accepted) return;
 
   try {
     ini.reload();
-    ini.write_bool(kOps, kCaseSensitive, d->CheckBox_case1()->isChecked());
-    ini.write_bool(kEdit, kAlternationPaint, d->CheckBox_falternation_paint1()->isChecked());
+    ini.write_bool(kOps, kCaseSensitive, d->case_box()->isChecked());
+    ini.write_bool(kEdit, kAlternationPaint, d->alternation_box()->isChecked());
     ini.write_integer(kEdit, kAlternationPaintColor, d->color());
     save_ext_file(ext_file_path(), d->ext_lines());
-    ini.write_bool(kOps, kShellMenu, d->CheckBox_rm1()->isChecked());
+    ini.write_bool(kOps, kShellMenu, d->rm_box()->isChecked());
     d->journal_page()->store(ini);
     for (const auto& [section, font] :
          {std::pair{kEdit, st.sys.edit_font}, std::pair{kForm, st.sys.form_font}}) {
@@ -183,10 +182,10 @@ void MainWindow::open_options() {
     // The combo boxes list the choices in the order of their enums.
     ini.write_string(
         kFile, kEncoding,
-        encoding_choice_name(static_cast<EncodingChoice>(d->ComboBox_encoding1()->currentIndex())));
+        encoding_choice_name(static_cast<EncodingChoice>(d->encoding_box()->currentIndex())));
     ini.write_string(kFile, kEol,
-                     eol_policy_name(static_cast<EolPolicy>(d->ComboBox_eol1()->currentIndex())));
-    ini.write_bool(kFile, kBinary, d->CheckBox_binary1()->isChecked());
+                     eol_policy_name(static_cast<EolPolicy>(d->eol_box()->currentIndex())));
+    ini.write_bool(kFile, kBinary, d->binary_box()->isChecked());
   } catch (const std::exception& e) {
     msg_box(error_text(e.what()), false, this, QApplication::applicationName());
   }
@@ -195,26 +194,26 @@ void MainWindow::open_options() {
 
 void MainWindow::show_help() {
   MainWindowSettings& st = *settings_;
-  if (!st.form_help) st.form_help = new Tform_help(catalogue_, this);
+  if (!st.help_dialog) st.help_dialog = new HelpDialog(catalogue_, this);
   const QString key = help_keyword(QApplication::focusWidget());
-  TTextData& store = st.help_texts;
+  RecordTable& store = st.help_texts;
   if (!key.isEmpty() && store.locate("help_key1", to_gbk(key))) {
-    st.form_help->set_text(store.get_value("help_data1"));
-  } else if (QString error; !st.form_help->load_file(shipped_file_path(kHelpFileName), &error)) {
+    st.help_dialog->set_text(store.get_value("help_data1"));
+  } else if (QString error; !st.help_dialog->load_file(shipped_file_path(kHelpFileName), &error)) {
     msg_box(error, false, this, QApplication::applicationName());
     return;
   }
-  st.form_help->exec();
+  st.help_dialog->exec();
 }
 
 void MainWindow::show_editor_notes() {
   MainWindowSettings& st = *settings_;
-  if (!st.form_help) st.form_help = new Tform_help(catalogue_, this);
-  if (QString error; !st.form_help->load_file(shipped_file_path(kEditorNotesFileName), &error)) {
+  if (!st.help_dialog) st.help_dialog = new HelpDialog(catalogue_, this);
+  if (QString error; !st.help_dialog->load_file(shipped_file_path(kEditorNotesFileName), &error)) {
     msg_box(error, false, this, QApplication::applicationName());
     return;
   }
-  st.form_help->exec();
+  st.help_dialog->exec();
 }
 
 void MainWindow::save_position_on_destroy() {

@@ -6,26 +6,26 @@
 
 #include "core/settings/ini_file.h"
 #include "core/settings/sys_settings.h"
-#include "core/textsvc/text_data.h"
+#include "core/textsvc/record_table.h"
 
 class QToolButton;
 
 namespace lq::gui {
 
 class LayoutComboBox;
-class TQOZPosition;
-class Tform_help;
-class Tform_option;
+class WindowPlacement;
+class HelpDialog;
+class OptionsDialog;
 
 struct MainWindowSettings {
   IniFile sys_ini;
   SysSettings sys;
-  TTextData help_texts = make_text_data();
-  TQOZPosition* window_positions = nullptr;
-  LayoutComboBox* ComboBox_view1 = nullptr;
-  QToolButton* SpeedButton10 = nullptr;
-  QPointer<Tform_option> form_option;
-  QPointer<Tform_help> form_help;
+  RecordTable help_texts = make_record_table();
+  WindowPlacement* window_positions = nullptr;
+  LayoutComboBox* layout_box = nullptr;
+  QToolButton* next_layout_button = nullptr;
+  QPointer<OptionsDialog> options_dialog;
+  QPointer<HelpDialog> help_dialog;
 };
 
 }  // namespace lq::gui

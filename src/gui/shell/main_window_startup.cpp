@@ -22,14 +22,14 @@ namespace lq::gui {
 
 void MainWindow::build_startup_controls() {
   // An image button, as the tool bar is full: its hint says what it does.
-  c_one_form1_ =
+  one_panel_button_ =
       new ImageButton(style()->standardIcon(QStyle::SP_TitleBarNormalButton), QString(),
                       "从文件管理器右键菜单或命令行打开的文件均显示在此窗口中", panel_tool_);
-  c_one_form1_->setObjectName("c_one_form1");
-  c_one_form1_->setCheckable(true);
-  c_one_form1_->setAccessibleName("单窗口");
-  connect(c_one_form1_, &QToolButton::toggled, this, &MainWindow::single_window_toggled);
-  panel_tool_->layout()->addWidget(c_one_form1_);
+  one_panel_button_->setObjectName("c_one_form1");
+  one_panel_button_->setCheckable(true);
+  one_panel_button_->setAccessibleName("单窗口");
+  connect(one_panel_button_, &QToolButton::toggled, this, &MainWindow::single_window_toggled);
+  panel_tool_->layout()->addWidget(one_panel_button_);
 }
 
 void MainWindow::form_create_tail(const std::vector<std::string>& startup_paths) {
@@ -72,8 +72,8 @@ void MainWindow::single_window_toggled(bool down) {
   if (!handoff_->listen(handoff_socket_path(self)) || !announce_single_window(self)) {
     withdraw_single_window(self);
     handoff_->close();
-    const QSignalBlocker quiet(c_one_form1_);
-    c_one_form1_->setChecked(false);
+    const QSignalBlocker quiet(one_panel_button_);
+    one_panel_button_->setChecked(false);
     msg_box("单窗口模式无法打开：不能建立本机通信。", false, this, kInfoCaption);
   }
 }
@@ -91,7 +91,7 @@ void MainWindow::receive_file(const std::string& path) {
 }
 
 void MainWindow::form_destroy() {
-  if (c_one_form1_ && c_one_form1_->isChecked())
+  if (one_panel_button_ && one_panel_button_->isChecked())
     withdraw_single_window(static_cast<std::int32_t>(::getpid()));
 }
 

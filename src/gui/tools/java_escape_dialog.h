@@ -1,4 +1,4 @@
-// Tex_form_java, "java字符字节化": writes a text as "\u00" escapes, one per byte of its GBK
+// JavaEscapeDialog, "java字符字节化": writes a text as "\u00" escapes, one per byte of its GBK
 // form, the way a Java string literal spells 8-bit text byte by byte.
 #pragma once
 
@@ -9,20 +9,20 @@ class QPushButton;
 
 namespace lq::gui {
 
-class Tex_form_java : public QDialog {
+class JavaEscapeDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit Tex_form_java(QWidget* parent = nullptr);
+  explicit JavaEscapeDialog(QWidget* parent = nullptr);
 
-  QLineEdit* Edit1() const { return edit1_; }
-  QLineEdit* Edit2() const { return edit2_; }
+  QLineEdit* input_edit() const { return input_edit_; }
+  QLineEdit* output_edit() const { return output_edit_; }
   void convert_clicked();
 
  private:
-  QLineEdit* edit1_ = nullptr;
-  QLineEdit* edit2_ = nullptr;
-  QPushButton* button1_ = nullptr;
+  QLineEdit* input_edit_ = nullptr;
+  QLineEdit* output_edit_ = nullptr;
+  QPushButton* convert_button_ = nullptr;
 };
 
 }  // namespace lq::gui

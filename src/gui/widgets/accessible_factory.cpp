@@ -3,9 +3,9 @@
 #include <QAccessible>
 
 #include "gui/editor/editor_accessible.h"
-#include "gui/editor/qoz_edit.h"
+#include "gui/editor/editor_view.h"
 #include "gui/editor/tab_accessible.h"
-#include "gui/editor/tab_control.h"
+#include "gui/editor/tab_strip.h"
 #include "gui/widgets/caption_radio.h"
 #include "gui/widgets/color_widgets.h"
 #include "gui/widgets/updown_accessible.h"
@@ -22,8 +22,8 @@ QAccessibleInterface* make_interface(const QString& class_name, QObject* object)
   // The toolkit asks once per class up the hierarchy; only the exact classes are ours.
   if (class_name == QLatin1String(EditorView::staticMetaObject.className()))
     return new EditorAccessible(static_cast<EditorView*>(object));
-  if (class_name == QLatin1String(TTabControlExHead::staticMetaObject.className()))
-    return new TabHeadAccessible(static_cast<TTabControlExHead*>(object));
+  if (class_name == QLatin1String(TabStripHead::staticMetaObject.className()))
+    return new TabHeadAccessible(static_cast<TabStripHead*>(object));
   if (class_name == QLatin1String(ColorUpDown::staticMetaObject.className()))
     return new UpDownAccessible(static_cast<ColorUpDown*>(object));
   // A panel's numbered caption only looks like a radio button: it is read as its title.

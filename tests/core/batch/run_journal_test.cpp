@@ -48,8 +48,8 @@ struct Journaled : testing::Test {
   CrashingHost host;
   XToY op;
 
-  RunResult run(std::vector<std::string> files, IControlTF* with = nullptr,
-                JournalLimits limits = {}, std::string recipe = "[operation]\r\nop=x\r\n") {
+  RunResult run(std::vector<std::string> files, RunStep* with = nullptr, JournalLimits limits = {},
+                std::string recipe = "[operation]\r\nop=x\r\n") {
     RunJournal journal(jdir, recipe, limits);
     RunRequest r;
     r.files = std::move(files);

@@ -128,7 +128,7 @@ TEST(Wrap, LineStartingWithMarkerSurvivesWrapSaveAndUnwrap) {
   test::Ed ed({"1:starts like a marker", "0:", "plain"});
   ed.m.set_wrap_width(8);
   ed.m.set_wrap(true);
-  EXPECT_EQ(ed.m.Lines()[0], "0:1:starts");
+  EXPECT_EQ(ed.m.rows()[0], "0:1:starts");
   EXPECT_EQ(ed.m.get_all_text(), "1:starts like a marker\r\n0:\r\nplain");
   ed.m.set_wrap(false);
   EXPECT_EQ(ed.rows(), (std::vector<std::string>{"1:starts like a marker", "0:", "plain"}));
@@ -143,7 +143,7 @@ TEST(Wrap, TextAndRowsFollowEachOtherBothWays) {
   EXPECT_EQ(ed.rows(), (std::vector<std::string>{"0:a", "0:b"}));
   EXPECT_EQ(ed.m.get_row(1), "b");
   ed.m.put_row(1, "xyz");
-  EXPECT_EQ(ed.m.Lines()[1], "0:xyz");
+  EXPECT_EQ(ed.m.rows()[1], "0:xyz");
   // A change of the rows reaches the logical lines before they are read.
   EXPECT_EQ(ed.m.get_all_text(), "a\r\nxyz");
   ed.m.rewrap(5);
@@ -225,9 +225,9 @@ TEST(Wrap, RewrappingChangedLinesEqualsRewrappingAll) {
           break;
       }
     }
-    LineList before = ed.m.Lines().to_lines();
+    LineList before = ed.m.rows().to_lines();
     ed.m.rows_from_logical();
-    ASSERT_EQ(ed.m.Lines().to_lines(), full(before, 12)) << "step " << step;
+    ASSERT_EQ(ed.m.rows().to_lines(), full(before, 12)) << "step " << step;
   }
 }
 

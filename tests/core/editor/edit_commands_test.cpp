@@ -5,7 +5,7 @@
 #include "core/editor/bookmarks.h"
 #include "core/editor/find_history.h"
 #include "core/encoding/code_page.h"
-#include "core/textsvc/text_data.h"
+#include "core/textsvc/record_table.h"
 #include "editor_test_util.h"
 #include "support/temp_dir.h"
 
@@ -36,7 +36,7 @@ TEST_P(CopyForms, WebAndCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, CopyForms,
+    rows, CopyForms,
     ::testing::Values(
         // Only the leading run changes; the blank between a and b stays.
         CopyCase{"tab_and_blanks", "\t  a b", A1 + A1 + A1 + "a b\r\n", "\t  a b\r\n"},
@@ -178,11 +178,11 @@ class Bookmarks : public test::TempDirTest {};
 
 TEST_F(Bookmarks, SameFileTwiceIsListedTwice) {
   test::ScopedEnv home("LEXOQUILL_HOME", dir());
-  TTextData marks = make_c_mark();
+  RecordTable marks = make_c_mark();
   add_bookmark(marks, "/a.txt");
   add_bookmark(marks, "  ");
   add_bookmark(marks, "/a.txt");
-  TTextData fresh = make_c_mark();
+  RecordTable fresh = make_c_mark();
   EXPECT_EQ(bookmark_list(fresh), (LineList{"/a.txt", "/a.txt"}));
   EXPECT_EQ(read("bookmark1.txt"), "id1|filename1\r\n|/a.txt\r\n|/a.txt\r\n");
 }

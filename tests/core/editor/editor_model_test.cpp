@@ -142,7 +142,7 @@ TEST(Paste, BreaksBecomeRowsAndTheCaretStays) {
   ed.m.paste_clipboard();
   EXPECT_EQ(ed.rows(), (Rows{"ax", "yb!"}));
 
-  ed.clip.content.clear();  // nothing to paste: a snapshot and OnChange all the same
+  ed.clip.content.clear();  // nothing to paste: a snapshot and content_changed all the same
   ed.m.paste_clipboard();
   EXPECT_EQ(ed.m.undo_list().size(), 3u);
   ed.clip.fail = true;

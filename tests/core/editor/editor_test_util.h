@@ -49,7 +49,7 @@ class CountingClient : public EditorClient {
  public:
   // Room for the reports, so that one made while memory is short needs none.
   CountingClient() { troubles.reserve(16); }
-  void OnChange(EditorModel&) override { ++changes; }
+  void content_changed(EditorModel&) override { ++changes; }
   void word_selected() override { ++words; }
   bool rewrap_later() override { return defer_rewrap; }
   void history_trouble(HistoryTrouble what) override { troubles.push_back(what); }
@@ -76,7 +76,7 @@ struct Ed {
     m.set_sel_anchor(anchor);
     m.set_sel_end(end);
   }
-  std::vector<std::string> rows() const { return m.Lines().to_lines(); }
+  std::vector<std::string> rows() const { return m.rows().to_lines(); }
 
   EditorModel m;
   FakeClipboard clip;

@@ -34,7 +34,7 @@ TEST(Undo, TenEditsTenUndosTenRedos) {
 
 TEST(Undo, UndoNotifiesAndRedoDoesNot) {
   Ed ed({"abc"});
-  ed.m.undo_step();  // an empty history still raises OnChange and changes nothing else
+  ed.m.undo_step();  // an empty history still raises content_changed and changes nothing else
   EXPECT_EQ(ed.client.changes, 1);
   EXPECT_EQ(ed.m.get_all_text(), "abc\r\n");
   ed.m.redo_step();
@@ -125,7 +125,7 @@ TEST(Undo, SnapshotsShareUnchangedRows) {
   ed.caret(3, 25000);
   ed.m.type_char('!', false);
   const RowStore& before = ed.m.undo_list()[0].rows;
-  const RowStore& now = ed.m.Lines();
+  const RowStore& now = ed.m.rows();
   size_t same = 0;
   for (size_t i = 0; i < now.size(); ++i) same += before[i].data() == now[i].data();
   EXPECT_GT(same, now.size() - 4096);

@@ -22,7 +22,7 @@
 #include "core/settings/sys_settings.h"
 #include "core/support/file_powers.h"
 #include "core/textsvc/file_services.h"
-#include "core/textsvc/text_data.h"
+#include "core/textsvc/record_table.h"
 #include "support/temp_dir.h"
 
 namespace lq {
@@ -344,7 +344,7 @@ TEST_F(Hostile, SettingsAndRecordFilesOfNoiseGiveDefaults) {
     write_file(ext_path, noise);
     ext_list(ext_path);
 
-    TTextData store;
+    RecordTable store;
     store.is_full_path = true;
     store.use_base64 = round % 2;
     const std::string rec_path = dir / "rec.txt";

@@ -25,7 +25,7 @@ struct ScopeFixture {
     ctx.file_name = "/d/f.txt";
   }
 
-  LineList run(IControlTF& op, LineList lines) {
+  LineList run(RunStep& op, LineList lines) {
     chain.append(&op);
     chain.run_document_steps(lines, ctx.file_name);
     ScopeRun scope{chain, settings, ctx};

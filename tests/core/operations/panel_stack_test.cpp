@@ -50,7 +50,7 @@ TEST(PanelStack, EnableRuleAndClosing) {
   EXPECT_FALSE(b->enabled());
   stack.enable_clicked(b, true);
   EXPECT_TRUE(stack.remove(b));
-  EXPECT_EQ(stack.collect_operations().members(), std::vector<IControlTF*>{a});
+  EXPECT_EQ(stack.collect_operations().members(), std::vector<RunStep*>{a});
   // Brought back, it has its defaults and is not enabled.
   Operation* again = stack.ensure_panel("TControlForm_radd");
   EXPECT_FALSE(again->enabled());

@@ -9,7 +9,7 @@
 namespace lq {
 namespace {
 
-// C(x) = {x}, so every selected piece shows where it was cut.
+// transform(x) = {x}, so every selected piece shows where it was cut.
 struct Braces : Operation {
   Braces() : Operation({}) { set_enabled(true); }
   void line_step(std::string& t) override {

@@ -10,7 +10,7 @@
 #include <QtTest>
 
 #include "gui/editor/document_tabs.h"
-#include "gui/editor/qoz_edit.h"
+#include "gui/editor/editor_view.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/msg_box.h"
 
