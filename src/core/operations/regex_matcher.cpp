@@ -319,6 +319,36 @@ bool RegexMatcher::replace_in_lines(std::string_view text, Replacement replaceme
   return any;
 }
 
+namespace {
+
+// A failed match: too complex for the limits, or an error of the engine.
+[[noreturn]] void throw_match_error(const std::string& pattern, int rc) {
+  if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT ||
+      rc == PCRE2_ERROR_JIT_STACKLIMIT)
+    throw too_complex_error(pattern, rc);
+  throw RunError(engine_message(rc));
+}
+
+// The replacement's pieces for one match: its literal text, and each group's text as
+// text_at finds it in the text. set counts the groups set, the whole match among them.
+template <class TextAt>
+void append_groups(const GroupReplacement& groups, const PCRE2_SIZE* ov, size_t set,
+                   std::string_view text, TextAt text_at, std::string& out) {
+  for (const GroupReplacement::Piece& piece : groups.pieces) {
+    if (piece.group < 0) {
+      out.append(piece.text);
+      continue;
+    }
+    const auto g = static_cast<size_t>(piece.group);
+    if (g >= set || ov[2 * g] == PCRE2_UNSET) continue;
+    const size_t from = text_at(ov[2 * g]);
+    const size_t to = text_at(ov[2 * g + 1]);
+    if (to > from) out.append(text, from, to - from);
+  }
+}
+
+}  // namespace
+
 bool RegexMatcher::append_replaced(std::string_view text, std::string_view form,
                                    Replacement replacement, std::string& out, std::string_view lead,
                                    Starts& starts) const {
@@ -366,12 +396,7 @@ bool RegexMatcher::append_replaced(std::string_view text, std::string_view form,
       offset += offset < len ? utf8_len(static_cast<unsigned char>(form[offset])) : 1;
       continue;
     }
-    if (rc < 0) {
-      if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT ||
-          rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_JIT_STACKLIMIT)
-        throw too_complex_error(pattern_, rc);
-      throw RunError(engine_message(rc));
-    }
+    if (rc < 0) throw_match_error(pattern_, rc);
     const size_t start = ov[0], end = ov[1];
     if (chars && inside_char(start)) {
       offset = chars->start_at_or_after(start);
@@ -395,18 +420,7 @@ bool RegexMatcher::append_replaced(std::string_view text, std::string_view form,
         return form_offset >= start ? page_.skip_match_form(text, text_start, form_offset - start)
                                     : page_.skip_match_form(text, 0, form_offset);
       };
-      const auto groups = static_cast<size_t>(rc);  // the groups set, the whole match among them
-      for (const GroupReplacement::Piece& piece : replacement.groups->pieces) {
-        if (piece.group < 0) {
-          out.append(piece.text);
-          continue;
-        }
-        const auto g = static_cast<size_t>(piece.group);
-        if (g >= groups || ov[2 * g] == PCRE2_UNSET) continue;
-        const size_t from = text_at(ov[2 * g]);
-        const size_t to = text_at(ov[2 * g + 1]);
-        if (to > from) out.append(text, from, to - from);
-      }
+      append_groups(*replacement.groups, ov, static_cast<size_t>(rc), text, text_at, out);
     }
     copied = text_offset(end);
     offset = end;

@@ -54,6 +54,20 @@ class SaveCopy final : public PanelOperation {
                                 shown_name(tmpl).c_str()));
 }
 
+// The digits of an integer argument for the conversion type d, u or x, without a sign.
+std::string integer_digits(char type, long long arg) {
+  if (type == 'd') return std::to_string(arg < 0 ? -arg : arg);
+  if (type == 'u') return std::to_string(static_cast<uint32_t>(arg));
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string digits;
+  auto u = static_cast<uint32_t>(arg);
+  do {
+    digits.insert(digits.begin(), kHex[u & 15]);
+    u >>= 4;
+  } while (u);
+  return digits;
+}
+
 // The runtime's formatting of a template with one integer argument:
 // "%" [index ":"] ["-"] [width] ["." precision] type, where the type must take an
 // integer (d, u or x); "%%" is a percent sign. Anything else is a formatting error.
@@ -112,36 +126,13 @@ std::string format_with_int(std::string_view tmpl, int value) {
       precision = number(i);
     }
     if (i >= tmpl.size()) bad_format(tmpl);
-    char type = static_cast<char>(tmpl[i++] | 0x20);
-    std::string digits;
-    long long arg;
-    bool negative = false;
-    switch (type) {
-      case 'd':
-        arg = take_arg();
-        negative = arg < 0;
-        digits = std::to_string(negative ? -arg : arg);
-        break;
-      case 'u':
-        arg = take_arg();
-        digits = std::to_string(static_cast<uint32_t>(arg));
-        break;
-      case 'x': {
-        arg = take_arg();
-        static constexpr char kHex[] = "0123456789ABCDEF";
-        auto u = static_cast<uint32_t>(arg);
-        do {
-          digits.insert(digits.begin(), kHex[u & 15]);
-          u >>= 4;
-        } while (u);
-        break;
-      }
-      default:
-        bad_format(tmpl);
-    }
+    const char type = static_cast<char>(tmpl[i++] | 0x20);
+    if (type != 'd' && type != 'u' && type != 'x') bad_format(tmpl);
+    const long long arg = take_arg();
+    std::string digits = integer_digits(type, arg);
     if (precision > static_cast<long long>(digits.size()))
       digits.insert(0, static_cast<size_t>(precision) - digits.size(), '0');
-    if (negative) digits.insert(0, 1, '-');
+    if (type == 'd' && arg < 0) digits.insert(0, 1, '-');
     if (width > static_cast<long long>(digits.size())) {
       std::string pad(static_cast<size_t>(width) - digits.size(), ' ');
       digits = left ? digits + pad : pad + digits;

@@ -22,101 +22,114 @@ struct Tables {
   std::vector<ScopeModeInfo> modes;
 };
 
+// The fifteen modes: radio button, tag and the row of captions and controls it shows.
+std::vector<ScopeModeInfo> make_modes() {
+  std::vector<ScopeModeInfo> modes;
+  auto mode = [&](int n, std::string radio, int tag, std::vector<ScopeRowItem> row) {
+    modes.push_back({n, std::move(radio), tag, std::move(row)});
+  };
+  mode(1, "RadioButton_fw_all1", 10300001, {cap("[1]全部", 10300001)});
+  mode(2, "RadioButton_fw_qj1", 10300002,
+       {cap("[2]每一行的前?个字符", 10300002), ctl("Edit_fw_qj1")});
+  mode(3, "RadioButton_fw_qz1", 10300003,
+       {cap("[3]每一行的第..", 10300003), ctl("Edit_fw_qz1"), cap("个..", 10300004),
+        ctl("Edit_fw_qz2"), cap("字符串之前", 10300005), ctl("CheckBox_fw_qz3")});
+  mode(4, "RadioButton_hy1", 10300006, {cap("[4]含有..的行", 10300006), ctl("Edit_hy1")});
+  mode(5, "RadioButton_fw_qjhj1", 10300008,
+       {cap("[5]每一行的第..", 10300008), ctl("Edit_qjhj1"), cap("个..", 10300009),
+        ctl("Edit_qjhj2"), cap("之后到", 10300010), cap("第..", 10300011), ctl("Edit_qjhj3"),
+        cap("个..", 10300012), ctl("Edit_qjhj4"), cap("之前", 10300013)});
+  mode(6, "RadioButton_bh1", 10300014, {cap("[6]不含有..的行", 10300014), ctl("edit_bh1")});
+  mode(7, "RadioButton_fw_hqjhj1", 10300016,
+       {cap("[7]从第..", 10300016), ctl("Edit_qj1"), cap("个含有..", 10300017), ctl("Edit_qj2"),
+        cap("的行之后到", 10300018), cap("第..", 10300019), ctl("Edit_qj3"),
+        cap("个含有..", 10300020), ctl("Edit_qj4"), cap("之前", 10300021)});
+  mode(8, "RadioButton_fw_hj1", 10300022,
+       {cap("[8]每一行的后?个字符", 10300022), ctl("Edit_fw_hj1")});
+  mode(9, "RadioButton_line1", 10300023, {cap("[9]第?行", 10300023), ctl("Edit_line1")});
+  mode(10, "RadioButton_line_m1", 10300024,
+       {cap("[10]第?行", 10300024), ctl("Edit_line_m1"), cap("至 第?行", 10300025),
+        ctl("Edit_line_m2")});
+  mode(11, "RadioButton_fw_len1", 10300030,
+       {cap("[11]长度为?的行", 10300030), ctl("Edit_fw_len1")});
+  mode(12, "RadioButton_fw_sp1", 10300031,
+       {cap("[12]每行中", 10300031), cap("各个", 10300032), ctl("Edit_fw_b_sp1"),
+        cap("与", 10300033), ctl("Edit_fw_e_sp1"), cap("之间的字符串", 10300034)});
+  mode(13, "RadioButton_fw_mg1", 10300035,
+       {cap("[13]每行中每隔?个字符单独处理", 10300035), ctl("Edit_fw_mg1")});
+  mode(14, "RadioButton_fw_sp_r1", 10300035,
+       {cap("[14]右边第一个分隔符..之后", 10300035), ctl("edit_fw_sp_r1")});
+  mode(15, "RadioButton_fw_sp_l1", 10300035,
+       {cap("[15]左边第一个分隔符..之后", 10300035), ctl("Edit_fw_sp_l1")});
+  return modes;
+}
+
+// The parameters: one radio button per mode, then the modes' fields with their defaults.
+std::vector<ParamDecl> make_decls(const std::vector<ScopeModeInfo>& modes) {
+  std::vector<ParamDecl> decls;
+  for (const auto& m : modes) {
+    ParamDecl d;
+    d.name = m.radio;
+    d.kind = ParamKind::Radio;
+    d.default_value = m.mode == 1 ? "1" : "0";
+    d.caption = m.row.front().text;
+    decls.push_back(d);
+  }
+  auto text = [&](std::string name, std::string def) {
+    ParamDecl d;
+    d.name = std::move(name);
+    d.default_value = std::move(def);
+    decls.push_back(d);
+  };
+  auto updown = [&](std::string name, std::string updown, int pos) {
+    ParamDecl d;
+    d.name = std::move(name);
+    d.kind = ParamKind::UpDown;
+    d.default_value = std::to_string(pos);
+    d.min = 1;
+    d.max = 32767;
+    d.updown = std::move(updown);
+    decls.push_back(d);
+  };
+  text("Edit_fw_qj1", "10");
+  text("Edit_fw_qz1", "1");
+  text("Edit_fw_qz2", "");
+  {
+    ParamDecl d;
+    d.name = "CheckBox_fw_qz3";
+    d.kind = ParamKind::Check;
+    d.default_value = "0";
+    d.caption = "没找到字符串时处理整行";
+    decls.push_back(d);
+  }
+  text("Edit_hy1", "");
+  text("Edit_qjhj1", "1");
+  text("Edit_qjhj2", "");
+  text("Edit_qjhj3", "1");
+  text("Edit_qjhj4", "");
+  text("edit_bh1", "");
+  text("Edit_qj1", "1");
+  text("Edit_qj2", "");
+  text("Edit_qj3", "1");
+  text("Edit_qj4", "");
+  text("Edit_fw_hj1", "1");
+  updown("Edit_line1", "UpDown_line1", 1);
+  updown("Edit_line_m1", "UpDown_line_m1", 1);
+  updown("Edit_line_m2", "UpDown_line_m2", 2);
+  updown("Edit_fw_len1", "UpDown1", 1);
+  text("Edit_fw_b_sp1", "(");
+  text("Edit_fw_e_sp1", ")");
+  updown("Edit_fw_mg1", "UpDown2", 1);
+  text("edit_fw_sp_r1", "");
+  text("Edit_fw_sp_l1", "");
+  return decls;
+}
+
 const Tables& tables() {
   static const Tables t = [] {
     Tables t;
-    auto mode = [&](int n, std::string radio, int tag, std::vector<ScopeRowItem> row) {
-      t.modes.push_back({n, std::move(radio), tag, std::move(row)});
-    };
-    mode(1, "RadioButton_fw_all1", 10300001, {cap("[1]全部", 10300001)});
-    mode(2, "RadioButton_fw_qj1", 10300002,
-         {cap("[2]每一行的前?个字符", 10300002), ctl("Edit_fw_qj1")});
-    mode(3, "RadioButton_fw_qz1", 10300003,
-         {cap("[3]每一行的第..", 10300003), ctl("Edit_fw_qz1"), cap("个..", 10300004),
-          ctl("Edit_fw_qz2"), cap("字符串之前", 10300005), ctl("CheckBox_fw_qz3")});
-    mode(4, "RadioButton_hy1", 10300006, {cap("[4]含有..的行", 10300006), ctl("Edit_hy1")});
-    mode(5, "RadioButton_fw_qjhj1", 10300008,
-         {cap("[5]每一行的第..", 10300008), ctl("Edit_qjhj1"), cap("个..", 10300009),
-          ctl("Edit_qjhj2"), cap("之后到", 10300010), cap("第..", 10300011), ctl("Edit_qjhj3"),
-          cap("个..", 10300012), ctl("Edit_qjhj4"), cap("之前", 10300013)});
-    mode(6, "RadioButton_bh1", 10300014, {cap("[6]不含有..的行", 10300014), ctl("edit_bh1")});
-    mode(7, "RadioButton_fw_hqjhj1", 10300016,
-         {cap("[7]从第..", 10300016), ctl("Edit_qj1"), cap("个含有..", 10300017), ctl("Edit_qj2"),
-          cap("的行之后到", 10300018), cap("第..", 10300019), ctl("Edit_qj3"),
-          cap("个含有..", 10300020), ctl("Edit_qj4"), cap("之前", 10300021)});
-    mode(8, "RadioButton_fw_hj1", 10300022,
-         {cap("[8]每一行的后?个字符", 10300022), ctl("Edit_fw_hj1")});
-    mode(9, "RadioButton_line1", 10300023, {cap("[9]第?行", 10300023), ctl("Edit_line1")});
-    mode(10, "RadioButton_line_m1", 10300024,
-         {cap("[10]第?行", 10300024), ctl("Edit_line_m1"), cap("至 第?行", 10300025),
-          ctl("Edit_line_m2")});
-    mode(11, "RadioButton_fw_len1", 10300030,
-         {cap("[11]长度为?的行", 10300030), ctl("Edit_fw_len1")});
-    mode(12, "RadioButton_fw_sp1", 10300031,
-         {cap("[12]每行中", 10300031), cap("各个", 10300032), ctl("Edit_fw_b_sp1"),
-          cap("与", 10300033), ctl("Edit_fw_e_sp1"), cap("之间的字符串", 10300034)});
-    mode(13, "RadioButton_fw_mg1", 10300035,
-         {cap("[13]每行中每隔?个字符单独处理", 10300035), ctl("Edit_fw_mg1")});
-    mode(14, "RadioButton_fw_sp_r1", 10300035,
-         {cap("[14]右边第一个分隔符..之后", 10300035), ctl("edit_fw_sp_r1")});
-    mode(15, "RadioButton_fw_sp_l1", 10300035,
-         {cap("[15]左边第一个分隔符..之后", 10300035), ctl("Edit_fw_sp_l1")});
-
-    for (const auto& m : t.modes) {
-      ParamDecl d;
-      d.name = m.radio;
-      d.kind = ParamKind::Radio;
-      d.default_value = m.mode == 1 ? "1" : "0";
-      d.caption = m.row.front().text;
-      t.decls.push_back(d);
-    }
-    auto text = [&](std::string name, std::string def) {
-      ParamDecl d;
-      d.name = std::move(name);
-      d.default_value = std::move(def);
-      t.decls.push_back(d);
-    };
-    auto updown = [&](std::string name, std::string updown, int pos) {
-      ParamDecl d;
-      d.name = std::move(name);
-      d.kind = ParamKind::UpDown;
-      d.default_value = std::to_string(pos);
-      d.min = 1;
-      d.max = 32767;
-      d.updown = std::move(updown);
-      t.decls.push_back(d);
-    };
-    text("Edit_fw_qj1", "10");
-    text("Edit_fw_qz1", "1");
-    text("Edit_fw_qz2", "");
-    {
-      ParamDecl d;
-      d.name = "CheckBox_fw_qz3";
-      d.kind = ParamKind::Check;
-      d.default_value = "0";
-      d.caption = "没找到字符串时处理整行";
-      t.decls.push_back(d);
-    }
-    text("Edit_hy1", "");
-    text("Edit_qjhj1", "1");
-    text("Edit_qjhj2", "");
-    text("Edit_qjhj3", "1");
-    text("Edit_qjhj4", "");
-    text("edit_bh1", "");
-    text("Edit_qj1", "1");
-    text("Edit_qj2", "");
-    text("Edit_qj3", "1");
-    text("Edit_qj4", "");
-    text("Edit_fw_hj1", "1");
-    updown("Edit_line1", "UpDown_line1", 1);
-    updown("Edit_line_m1", "UpDown_line_m1", 1);
-    updown("Edit_line_m2", "UpDown_line_m2", 2);
-    updown("Edit_fw_len1", "UpDown1", 1);
-    text("Edit_fw_b_sp1", "(");
-    text("Edit_fw_e_sp1", ")");
-    updown("Edit_fw_mg1", "UpDown2", 1);
-    text("edit_fw_sp_r1", "");
-    text("Edit_fw_sp_l1", "");
+    t.modes = make_modes();
+    t.decls = make_decls(t.modes);
     return t;
   }();
   return t;
