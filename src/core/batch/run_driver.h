@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/batch/prepared_entry.h"  // SkipReason
 #include "core/batch/run_journal.h"
 #include "core/encoding/text_detect.h"
 #include "core/operations/operation.h"
@@ -68,10 +69,6 @@ struct RunRequest {
   EolPolicy eol = EolPolicy::Keep;
   bool binary = false;
 };
-
-// Why an entry was left alone: it holds NUL bytes (a binary file), the operation does
-// not apply to its code page, or it is UTF-16 of an odd number of bytes (no UTF-16 text).
-enum class SkipReason { Binary, NotApplicable, OddUtf16 };
 
 enum class RunStatus {
   Done,      // every entry processed; show the find results or kMsgDone
