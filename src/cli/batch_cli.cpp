@@ -24,9 +24,9 @@
 #include "core/batch/journal_format.h"
 #include "core/batch/recipe.h"
 #include "core/batch/run_driver.h"
-#include "core/encoding/byte_scan.h"
 #include "core/encoding/code_page.h"
 #include "core/operations/find_op.h"
+#include "core/operations/panel_class_names.h"
 #include "core/operations/panel_stack.h"
 #include "core/operations/replace_op.h"
 #include "core/settings/ini_file.h"
@@ -35,6 +35,7 @@
 #include "core/textsvc/file_services.h"
 #include "core/textsvc/message_catalogue.h"
 #include "core/textsvc/messages.h"
+#include "core/textsvc/shown_name.h"
 #include "core/textsvc/str_helpers.h"
 
 namespace lq::cli {
@@ -46,12 +47,6 @@ extern "C" void on_signal(int sig) {
   // The first signal stops the run between files; a second one ends the program at once.
   g_stop = 1;
   std::signal(sig, SIG_DFL);
-}
-
-// For the terminal: messages are in the program's code page, file names are the file
-// system's bytes (UTF-8 as a rule). Text that already reads as UTF-8 is shown as it is.
-std::string for_terminal(std::string_view bytes) {
-  return is_utf8_text(bytes) ? std::string(bytes) : code_page().to_utf8(bytes);
 }
 
 // One line on standard error, after the program's name.
@@ -98,11 +93,11 @@ class CliHost : public RunHost {
 
   void show_message(std::string_view text) override {
     clear_line();
-    std::fprintf(stderr, "%s\n", for_terminal(text).c_str());
+    std::fprintf(stderr, "%s\n", shown_name(text).c_str());
   }
   void progress(int, int, int percent, std::string_view name) override {
     if (!show_progress_) return;
-    std::string shown = for_terminal(name);
+    std::string shown = shown_name(name);
     if (shown.size() > 60) shown = "..." + shown.substr(shown.size() - 57);
     std::fprintf(stderr, "\r\033[K%3d%% %s", percent, shown.c_str());
     std::fflush(stderr);
@@ -134,7 +129,7 @@ class CliHost : public RunHost {
 // What the run did with each file, on standard error: nothing is skipped silently.
 void print_summary(const RunResult& res, bool quiet) {
   for (const auto& s : res.skipped)
-    say(format_message(tr("skipped %s: %s"), for_terminal(s.entry).c_str(),
+    say(format_message(tr("skipped %s: %s"), shown_name(s.entry).c_str(),
                        s.reason == SkipReason::Binary
                            ? tr("binary file (a NUL byte in its first 8 KB; --binary processes it)")
                        : s.reason == SkipReason::OddUtf16
@@ -143,7 +138,7 @@ void print_summary(const RunResult& res, bool quiet) {
   for (const auto& u : res.unreadable)
     say(format_message(tr("%s: not readable as any known code page, read as %s (bytes that are "
                           "no character kept as they are)"),
-                       for_terminal(u.entry).c_str(), u.page.c_str()));
+                       shown_name(u.entry).c_str(), u.page.c_str()));
   if (res.unconverted_chars > 0) {
     const auto n = static_cast<unsigned long long>(res.unconverted_chars);
     say(format_message(trn("%llu character kept unconverted: its file's code page lacks the "
@@ -154,7 +149,7 @@ void print_summary(const RunResult& res, bool quiet) {
                        n));
   }
   for (const auto& n : res.not_kept)
-    say(format_message(tr("%s: rewritten, but could not keep its %s"), for_terminal(n.path).c_str(),
+    say(format_message(tr("%s: rewritten, but could not keep its %s"), shown_name(n.path).c_str(),
                        lost_attributes_words(n.lost).c_str()));
   if (quiet) return;
   const size_t changed = res.changed.size(), skipped = res.skipped.size();
@@ -239,7 +234,7 @@ LineList file_list(const Options& o) {
     exts = ext_list(ext_file_path());
   std::vector<std::string> notes;
   auto say_notes = [&notes] {
-    for (const std::string& n : notes) say(for_terminal(n));
+    for (const std::string& n : notes) say(shown_name(n));
   };
   try {
     LineList files = collect_files(o.paths, o.recursive, exts, notes);
@@ -271,7 +266,7 @@ int run(Options o) {
   if (o.encoding) set_file_option(recipe, "encoding", *o.encoding);
   if (o.eol) set_file_option(recipe, "eol", *o.eol);
   if (o.binary) recipe.binary = true;
-  if (o.multi && (!recipe.op || recipe.op->class_name != "TControlForm_th"))
+  if (o.multi && (!recipe.op || recipe.op->class_name != panel_class::kReplace))
     throw UsageError(tr("--multi needs the replace operation (--op 4)"));
 
   if (o.save_recipe) {
@@ -292,12 +287,12 @@ int run(Options o) {
       throw UsageError(tr("'-' and --files-from - cannot both read standard input"));
     if (o.dry_run)
       throw UsageError(tr("--dry-run with '-': standard input is never written over anyway"));
-    if (op_class == "TControlForm_saveas" || op_class == "TControlForm_sp_file")
+    if (op_class == panel_class::kSaveAs || op_class == panel_class::kSplitFile)
       throw UsageError(format_message(
           tr("operation [%d] writes files next to its input; '-' has no place for them"),
           recipe.op->entries.front().number));
   }
-  if (o.json && op_class != "TControlForm_find")
+  if (o.json && op_class != panel_class::kFind)
     throw UsageError(tr("--json prints find results: it needs find (--op 6)"));
   if (recipe.op && !recipe.op->factory) {
     const OperationInfo& e = recipe.op->entries.front();
@@ -355,9 +350,6 @@ int run(Options o) {
   req.jobs = o.json       ? 1
              : o.jobs > 0 ? o.jobs
                           : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  // Operations that write files of their own must see the files in list order.
-  req.parallel_safe = !recipe.op || (recipe.op->class_name != "TControlForm_saveas" &&
-                                     recipe.op->class_name != "TControlForm_sp_file");
   std::vector<FindMatch> matches;
   WorkerOperations main_ops = make_operations(recipe, rows, o.json ? &matches : nullptr);
   req.chain = main_ops.chain;
@@ -391,7 +383,7 @@ int run(Options o) {
   if (context.find_ran) {
     std::string error;
     if (!results_out.finish(results, error)) {
-      std::fprintf(stderr, "%s\n", for_terminal(error).c_str());
+      std::fprintf(stderr, "%s\n", shown_name(error).c_str());
       return 1;
     }
   }
@@ -412,7 +404,7 @@ int run(Options o) {
                            res.files_done, static_cast<size_t>(context.file_count)));
         return 1;
       case RunStatus::Failed:
-        std::fprintf(stderr, "%s\n", for_terminal(res.error).c_str());
+        std::fprintf(stderr, "%s\n", shown_name(res.error).c_str());
         return 1;
     }
     return 1;
@@ -464,10 +456,10 @@ int run_cli(int argc, char** argv) {
   } catch (const RecipeError& e) {
     return usage_error(e.what());
   } catch (const PathError& e) {
-    say(for_terminal(e.what()));
+    say(shown_name(e.what()));
     return 1;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", for_terminal(e.what()).c_str());
+    std::fprintf(stderr, "%s\n", shown_name(e.what()).c_str());
     return 1;
   }
 }

@@ -5,6 +5,7 @@
 #include "core/encoding/byte_scan.h"
 #include "core/encoding/code_page.h"
 #include "core/find/find_hits.h"
+#include "core/textsvc/shown_name.h"
 #include "core/textsvc/str_helpers.h"
 
 namespace lq::cli {
@@ -55,7 +56,7 @@ std::string find_match_json(const FindMatch& match, std::string_view path) {
   const CodePage& page = match.page ? *match.page : code_page();
   std::string out = "{\"path\":";
   const bool path_is_text = is_utf8_text(path);
-  put_string(out, path_is_text ? std::string(path) : code_page().to_utf8(path));
+  put_string(out, shown_name(path));
   if (!path_is_text) {
     out += ",\"path_base64\":";
     put_string(out, to_base64(path));

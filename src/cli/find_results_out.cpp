@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "cli/find_json.h"
-#include "core/encoding/byte_scan.h"
 #include "core/encoding/code_page.h"
+#include "core/textsvc/shown_name.h"
 
 namespace lq::cli {
 
@@ -64,7 +64,7 @@ void FindResultsOut::print_line(std::string_view line, bool in_utf8) const {
   const size_t end = line.starts_with(head) ? line.find(name_end, head.size()) : line.npos;
   if (end != line.npos) {
     const std::string path = shown(std::string(line.substr(head.size(), end - head.size())));
-    const std::string name = is_utf8_text(path) ? path : code_page().to_utf8(path);
+    const std::string name = shown_name(path);
     std::fputs("文件名=", stdout);
     std::fwrite(name.data(), 1, name.size(), stdout);
     line.remove_prefix(end);

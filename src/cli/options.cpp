@@ -6,6 +6,7 @@
 #include "cli/verbs.h"
 #include "core/batch/recipe.h"
 #include "core/encoding/text_detect.h"
+#include "core/scope/scope_settings.h"
 #include "core/textsvc/messages.h"
 
 namespace lq::cli {
@@ -128,7 +129,7 @@ Options parse_args(const std::vector<std::string>& args) {
     } else if (arg == "--scope") {
       const std::string v = value();
       int n;
-      if (!parse_number(v, n) || n < 1 || n > 15)
+      if (!parse_number(v, n) || n < 1 || n > scope_mode::kCount)
         throw UsageError(
             format_message(tr("--scope takes a mode from 1 to 15, got '%s'"), v.c_str()));
       o.scope = n;

@@ -1,7 +1,5 @@
 #include "core/run_error.h"
 
-#include "core/encoding/byte_scan.h"
-#include "core/encoding/code_page.h"
 #include "core/textsvc/messages.h"
 
 namespace lq {
@@ -24,10 +22,6 @@ RunError cannot_open_error(std::string_view file, std::string_view reason) {
 RunError cannot_sync_dir_error(std::string_view dir, std::string_view reason) {
   return RunError(format_message(tr("Cannot sync directory \"%s\". %s"), shown_name(dir).c_str(),
                                  std::string(reason).c_str()));
-}
-
-std::string shown_name(std::string_view name) {
-  return is_utf8_text(name) ? std::string(name) : code_page().to_utf8(name);
 }
 
 }  // namespace lq

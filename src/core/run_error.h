@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+// The errors name files as every message does.
+#include "core/textsvc/shown_name.h"
+
 namespace lq {
 
 class RunError : public std::runtime_error {
@@ -25,9 +28,5 @@ RunError cannot_open_error(std::string_view file, std::string_view reason);
 // "Cannot sync directory \"%s\". %s": the directory whose entries could not be made
 // durable (a file renamed into it may not survive a crash).
 RunError cannot_sync_dir_error(std::string_view dir, std::string_view reason);
-
-// A file name as a message shows it: its bytes when they are UTF-8, else read in the
-// program's code page.
-std::string shown_name(std::string_view name);
 
 }  // namespace lq

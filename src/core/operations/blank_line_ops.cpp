@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "core/operations/document_operations.h"
+#include "core/operations/panel_class_names.h"
 #include "core/operations/panel_operation.h"
 #include "core/textsvc/str_helpers.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 class DeleteBlankLines final : public PanelOperation {
  public:
-  DeleteBlankLines() : PanelOperation("TControlForm_del_blank") {}
+  DeleteBlankLines() : PanelOperation(panel_class::kDeleteBlankLines) {}
   void document_step(LineList& lines, const std::string&) override {
     if (!enabled()) return;
     std::erase_if(lines, [](const std::string& l) { return is_blank(l); });
@@ -19,7 +20,7 @@ class DeleteBlankLines final : public PanelOperation {
 
 class BlankRunLimit final : public PanelOperation {
  public:
-  BlankRunLimit() : PanelOperation("TControlForm_blank_line") {}
+  BlankRunLimit() : PanelOperation(panel_class::kBlankRunLimit) {}
   void document_step(LineList& lines, const std::string&) override {
     if (!enabled()) return;
     // N is read only once a blank line is met: a document without blank lines never

@@ -20,6 +20,7 @@
 #include "core/encoding/phrase_convert.h"
 #include "core/encoding/simp_trad.h"
 #include "core/operations/line_operations.h"
+#include "core/operations/panel_class_names.h"
 #include "core/operations/panel_operation.h"
 #include "core/run/run_context.h"
 #include "core/run_error.h"
@@ -191,11 +192,11 @@ class GbBig5Operation final : public PanelOperation {
 }  // namespace
 
 std::unique_ptr<Operation> make_gb_to_big5() {
-  return std::make_unique<GbBig5Operation>("TControlForm_big5", true);
+  return std::make_unique<GbBig5Operation>(panel_class::kGbToBig5, true);
 }
 
 std::unique_ptr<Operation> make_big5_to_gb() {
-  return std::make_unique<GbBig5Operation>("TControlForm_big52", false);
+  return std::make_unique<GbBig5Operation>(panel_class::kBig5ToGb, false);
 }
 
 namespace {
@@ -214,7 +215,7 @@ std::optional<TradStandard> phrase_standard(std::string_view choice) {
 // One panel, two choices: with neither selected the enabled panel changes nothing.
 class TradSimpOperation final : public PanelOperation {
  public:
-  TradSimpOperation() : PanelOperation("TControlForm_ft2gb") {}
+  TradSimpOperation() : PanelOperation(panel_class::kTradSimp) {}
 
   void line_step(std::string& s) override {
     if (!enabled()) return;

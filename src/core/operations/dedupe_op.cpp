@@ -8,6 +8,7 @@
 
 #include "core/encoding/code_page.h"
 #include "core/operations/document_operations.h"
+#include "core/operations/panel_class_names.h"
 #include "core/operations/panel_operation.h"
 #include "core/textsvc/char_search.h"
 #include "core/textsvc/str_helpers.h"
@@ -17,7 +18,7 @@ namespace {
 
 class DeleteDuplicates final : public PanelOperation {
  public:
-  DeleteDuplicates() : PanelOperation("TControlForm_del_r") {}
+  DeleteDuplicates() : PanelOperation(panel_class::kDeleteDuplicates) {}
 
   void document_step(LineList& lines, const std::string&) override {
     if (!enabled()) return;

@@ -4,13 +4,14 @@
 #include "core/find/find_hits.h"
 #include "core/operations/catalogue.h"
 #include "core/operations/find_result_line.h"
+#include "core/operations/panel_class_names.h"
 #include "core/operations/text_match.h"
 #include "core/run/run_context.h"
 #include "core/textsvc/str_helpers.h"
 
 namespace lq {
 
-FindOp::FindOp() : Operation(PanelClassRegistry::instance().find("TControlForm_find")->params) {}
+FindOp::FindOp() : Operation(PanelClassRegistry::instance().find(panel_class::kFind)->params) {}
 
 void FindOp::line_step(std::string& text) {
   if (!enabled()) return;

@@ -4,6 +4,7 @@
 
 #include "core/operations/line_operations.h"
 #include "core/operations/md5.h"
+#include "core/operations/panel_class_names.h"
 #include "core/operations/panel_operation.h"
 #include "core/run_error.h"
 #include "core/textsvc/digest.h"
@@ -29,7 +30,7 @@ std::optional<std::string> md5_file_hex(const std::string& path,
 }
 
 std::unique_ptr<Operation> make_md5() {
-  return make_line_operation("TControlForm_md5",
+  return make_line_operation(panel_class::kMd5,
                              [](const Operation&, std::string& s) { s = md5_hex(s); });
 }
 

@@ -1,6 +1,7 @@
 // operation [16] merge lines and operation [23] swap rows and columns.
 #include "core/encoding/code_page.h"
 #include "core/operations/document_operations.h"
+#include "core/operations/panel_class_names.h"
 #include "core/operations/panel_operation.h"
 #include "core/run_error.h"
 #include "core/textsvc/line_text.h"
@@ -12,7 +13,7 @@ namespace {
 
 class MergeLines final : public PanelOperation {
  public:
-  MergeLines() : PanelOperation("TControlForm_mtoone") {}
+  MergeLines() : PanelOperation(panel_class::kMergeLines) {}
 
   void document_step(LineList& lines, const std::string&) override {
     if (!enabled()) return;
@@ -38,7 +39,7 @@ class MergeLines final : public PanelOperation {
 
 class Transpose final : public PanelOperation {
  public:
-  Transpose() : PanelOperation("TControlForm_row2col") {}
+  Transpose() : PanelOperation(panel_class::kTranspose) {}
 
   void document_step(LineList& lines, const std::string& file_name) override {
     if (!enabled() || lines.empty()) return;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/operations/line_operations.h"
+#include "core/operations/panel_class_names.h"
 #include "core/operations/panel_operation.h"
 #include "core/textsvc/str_helpers.h"
 
@@ -22,13 +23,13 @@ void add_to_number(std::string& s, std::string_view operand_text, bool subtract)
 }  // namespace
 
 std::unique_ptr<Operation> make_number_add() {
-  return make_line_operation("TControlForm_as_num_add1", [](const Operation& op, std::string& s) {
+  return make_line_operation(panel_class::kNumberAdd, [](const Operation& op, std::string& s) {
     add_to_number(s, op.params().text("Edit_add1"), false);
   });
 }
 
 std::unique_ptr<Operation> make_number_subtract() {
-  return make_line_operation("TControlForm_as_num_dec", [](const Operation& op, std::string& s) {
+  return make_line_operation(panel_class::kNumberSubtract, [](const Operation& op, std::string& s) {
     add_to_number(s, op.params().text("Edit_dec1"), true);
   });
 }

@@ -1,5 +1,6 @@
 #include "core/operations/operation_name.h"
 
+#include "core/operations/panel_class_names.h"
 #include "core/scope/scope_settings.h"
 #include "core/textsvc/str_helpers.h"
 
@@ -85,7 +86,7 @@ std::string operation_name(const PanelClass& panel, const ParamValues& values) {
     }
   }
   const auto text = [&](const char* name) { return shown_value(values.unicode_text(name)); };
-  if (panel.class_name == "TControlForm_th") {
+  if (panel.class_name == panel_class::kReplace) {
     caption += " " + text("Edit_th1") + " → " + text("Edit_th2");
   } else if (panel.params.size() == 1 && panel.params.front().kind == ParamKind::Text &&
              panel.params.front().caption.empty()) {

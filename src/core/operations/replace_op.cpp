@@ -4,6 +4,7 @@
 
 #include "core/encoding/code_page.h"
 #include "core/operations/catalogue.h"
+#include "core/operations/panel_class_names.h"
 #include "core/operations/text_match.h"
 
 namespace lq {
@@ -15,7 +16,7 @@ ReplaceRow parse_replace_row(std::string_view line) {
 }
 
 ReplaceOp::ReplaceOp()
-    : Operation(PanelClassRegistry::instance().find("TControlForm_th")->params) {}
+    : Operation(PanelClassRegistry::instance().find(panel_class::kReplace)->params) {}
 
 void ReplaceOp::line_step(std::string& text) {
   if (!enabled()) return;

@@ -3,6 +3,7 @@
 
 #include "core/encoding/code_page.h"
 #include "core/operations/document_operations.h"
+#include "core/operations/panel_class_names.h"
 #include "core/operations/panel_operation.h"
 #include "core/run/run_context.h"
 #include "core/run/run_host.h"
@@ -37,7 +38,7 @@ void tell_clipboard_skipped(const Operation& op, const char* what_utf8) {
 
 class SaveCopy final : public PanelOperation {
  public:
-  SaveCopy() : PanelOperation("TControlForm_saveas") {}
+  SaveCopy() : PanelOperation(panel_class::kSaveAs) {}
   void document_step(LineList& lines, const std::string& file_name) override {
     if (!enabled()) return;
     if (is_clipboard(file_name)) {
@@ -144,7 +145,7 @@ std::string format_with_int(std::string_view tmpl, int value) {
 
 class SplitFile final : public PanelOperation {
  public:
-  SplitFile() : PanelOperation("TControlForm_sp_file") {}
+  SplitFile() : PanelOperation(panel_class::kSplitFile) {}
 
   void document_step(LineList& lines, const std::string& file_name) override {
     if (!enabled()) return;

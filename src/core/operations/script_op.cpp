@@ -4,6 +4,7 @@
 
 #include "core/encoding/code_page.h"
 #include "core/operations/catalogue.h"
+#include "core/operations/panel_class_names.h"
 #include "core/run/run_context.h"
 #include "core/run/run_host.h"
 #include "core/run_error.h"
@@ -12,7 +13,7 @@
 namespace lq {
 
 ScriptOp::ScriptOp()
-    : Operation(PanelClassRegistry::instance().find("TControlForm_script")->params) {}
+    : Operation(PanelClassRegistry::instance().find(panel_class::kScript)->params) {}
 
 ScriptOp::~ScriptOp() = default;
 

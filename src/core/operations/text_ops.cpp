@@ -3,6 +3,7 @@
 // pages.
 #include "core/encoding/code_page.h"
 #include "core/operations/line_operations.h"
+#include "core/operations/panel_class_names.h"
 #include "core/operations/panel_operation.h"
 #include "core/textsvc/str_helpers.h"
 
@@ -27,19 +28,19 @@ void fold_single_bytes(std::string& s, const CodePage& cp, Fold fold) {
 }  // namespace
 
 std::unique_ptr<Operation> make_ladd() {
-  return make_line_operation("TControlForm_LAdd", [](const Operation& op, std::string& s) {
+  return make_line_operation(panel_class::kAddAtLineStart, [](const Operation& op, std::string& s) {
     s.insert(0, op.params().text("Edit_leftadd1"));
   });
 }
 
 std::unique_ptr<Operation> make_radd() {
-  return make_line_operation("TControlForm_radd", [](const Operation& op, std::string& s) {
+  return make_line_operation(panel_class::kAddAtLineEnd, [](const Operation& op, std::string& s) {
     s += op.params().text("Edit_rightadd1");
   });
 }
 
 std::unique_ptr<Operation> make_fill_str() {
-  return make_line_operation("TControlForm_FillStr", [](const Operation& op, std::string& s) {
+  return make_line_operation(panel_class::kFillTo, [](const Operation& op, std::string& s) {
     int n = 10;
     if (!parse_int(op.params().text("Edit_full1"), n)) n = 10;
     if (n > 0 && s.size() < static_cast<size_t>(n)) s.resize(static_cast<size_t>(n), ' ');
@@ -47,21 +48,21 @@ std::unique_ptr<Operation> make_fill_str() {
 }
 
 std::unique_ptr<Operation> make_lower_case() {
-  return make_line_operation("TControlForm_lcase", [](const Operation& op, std::string& s) {
+  return make_line_operation(panel_class::kLowerCase, [](const Operation& op, std::string& s) {
     fold_single_bytes(s, op.text_page(),
                       [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; });
   });
 }
 
 std::unique_ptr<Operation> make_upper_case() {
-  return make_line_operation("TControlForm_ucase", [](const Operation& op, std::string& s) {
+  return make_line_operation(panel_class::kUpperCase, [](const Operation& op, std::string& s) {
     fold_single_bytes(s, op.text_page(),
                       [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; });
   });
 }
 
 std::unique_ptr<Operation> make_delete_text() {
-  return make_line_operation("TControlForm_del",
+  return make_line_operation(panel_class::kDelete,
                              [](const Operation&, std::string& s) { s.clear(); });
 }
 
@@ -71,7 +72,7 @@ std::unique_ptr<Operation> make_delete_text() {
 // UTF-16, held as UTF-8) the full-width blank is U+3000 (E3 80 80); it becomes two blanks,
 // as it does in GBK.
 std::unique_ptr<Operation> make_web_text() {
-  return make_line_operation("TControlForm_delwebtext", [](const Operation& op, std::string& s) {
+  return make_line_operation(panel_class::kWebText, [](const Operation& op, std::string& s) {
     const CodePage& cp = op.text_page();
     if (cp.holds_utf8()) {
       for (size_t at = s.find("\xE3\x80\x80"); at != std::string::npos;

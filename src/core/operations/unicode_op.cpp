@@ -17,6 +17,7 @@
 #include "core/encoding/code_page.h"
 #include "core/encoding/file_text.h"
 #include "core/operations/document_operations.h"
+#include "core/operations/panel_class_names.h"
 #include "core/operations/panel_operation.h"
 #include "core/run/run_context.h"
 #include "core/textsvc/line_text.h"
@@ -198,7 +199,7 @@ class PageConversion final : public WholeFileConversion {
 
 class UnicodeConversion final : public PanelOperation {
  public:
-  UnicodeConversion() : PanelOperation("TControlForm_utf") {}
+  UnicodeConversion() : PanelOperation(panel_class::kUnicode) {}
 
   void document_step(LineList& lines, const std::string&) override {
     const std::optional<bool> to_gbk = direction();

@@ -102,6 +102,8 @@ inline constexpr int kWhole = 1, kFirstN = 2, kBeforeNth = 3, kContaining = 4, k
                      kNotContaining = 6, kMarkerLines = 7, kLastN = 8, kLineNumber = 9,
                      kLineRange = 10, kLength = 11, kEnclosed = 12, kEveryN = 13, kAfterLast = 14,
                      kAfterFirst = 15;
+// The modes are numbered 1..kCount.
+inline constexpr int kCount = kAfterFirst;
 }  // namespace scope_mode
 
 }  // namespace lq

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/operations/panel_class_names.h"
 #include "core/settings/sys_settings.h"
 #include "core/textsvc/file_services.h"
 #include "core/textsvc/str_helpers.h"
@@ -83,13 +84,16 @@ bool layout_name_usable(std::string_view name) {
 const std::vector<ReadyLayout>& ready_layouts() {
   // The common tasks first; the first one is what a first start shows.
   static const std::vector<ReadyLayout> layouts = {
-      {"常用", {"TControlForm_th", "TControlForm_find", "TControlForm_ft2gb", "TControlForm_utf"}},
-      {"替换", {"TControlForm_th"}},
-      {"查找", {"TControlForm_find"}},
-      {"繁简转换", {"TControlForm_ft2gb"}},
-      {"编码转换", {"TControlForm_utf"}},
-      {"行首行尾加字符", {"TControlForm_LAdd", "TControlForm_radd"}},
-      {"空行与重复行", {"TControlForm_del_blank", "TControlForm_blank_line", "TControlForm_del_r"}},
+      {"常用",
+       {panel_class::kReplace, panel_class::kFind, panel_class::kTradSimp, panel_class::kUnicode}},
+      {"替换", {panel_class::kReplace}},
+      {"查找", {panel_class::kFind}},
+      {"繁简转换", {panel_class::kTradSimp}},
+      {"编码转换", {panel_class::kUnicode}},
+      {"行首行尾加字符", {panel_class::kAddAtLineStart, panel_class::kAddAtLineEnd}},
+      {"空行与重复行",
+       {panel_class::kDeleteBlankLines, panel_class::kBlankRunLimit,
+        panel_class::kDeleteDuplicates}},
   };
   return layouts;
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "core/operations/panel_class_names.h"
 #include "core/textsvc/str_helpers.h"
 #include "gui/panels/choice_panels.h"
 #include "gui/panels/find_panel.h"
@@ -23,9 +24,12 @@ using Maker = OperationPanel* (*)(const PanelClass&, Operation*, QWidget*);
 
 const std::map<std::string, Maker>& makers() {
   static const std::map<std::string, Maker> m = {
-      {"TControlForm_th", &make<ReplacePanel>},     {"TControlForm_find", &make<FindPanel>},
-      {"TControlForm_md5", &make<Md5Panel>},        {"TControlForm_mod_out", &make<TemplatePanel>},
-      {"TControlForm_ft2gb", &make<TradSimpPanel>}, {"TControlForm_utf", &make<EncodingPanel>},
+      {panel_class::kReplace, &make<ReplacePanel>},
+      {panel_class::kFind, &make<FindPanel>},
+      {panel_class::kMd5, &make<Md5Panel>},
+      {panel_class::kTemplate, &make<TemplatePanel>},
+      {panel_class::kTradSimp, &make<TradSimpPanel>},
+      {panel_class::kUnicode, &make<EncodingPanel>},
   };
   return m;
 }

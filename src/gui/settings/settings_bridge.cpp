@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QWidget>
 
+#include "core/operations/panel_class_names.h"
 #include "gui/panels/operation_panel.h"
 #include "gui/shell/text_bridge.h"
 
@@ -86,7 +87,7 @@ QString help_keyword(const QWidget* w) {
   if (qobject_cast<const QRadioButton*>(w)) {
     for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
       if (auto* panel = qobject_cast<const OperationPanel*>(p))
-        return panel->class_name() == "TControlForm_find" ? QStringLiteral("find1") : QString();
+        return panel->class_name() == panel_class::kFind ? QStringLiteral("find1") : QString();
   }
   return {};
 }

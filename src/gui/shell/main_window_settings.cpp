@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStringDecoder>
 #include <QStyle>
 #include <exception>
 
@@ -32,13 +31,6 @@ namespace {
 
 constexpr const char* kHelpFileName = "帮助文件.txt";
 constexpr const char* kEditorNotesFileName = "编辑器特性.txt";
-
-// An error text names a file (file-system bytes, UTF-8 here) inside ASCII words.
-QString error_text(const char* what) {
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  const QString s = utf8(QByteArray(what));
-  return utf8.hasError() ? from_gbk(what) : s;
-}
 
 QAction* add_item(QMenu* menu, QAction* before, const char* name, const QString& text) {
   auto* a = new QAction(text, menu);
@@ -187,7 +179,7 @@ void MainWindow::open_options() {
                      eol_policy_name(static_cast<EolPolicy>(d->eol_box()->currentIndex())));
     ini.write_bool(kFile, kBinary, d->binary_box()->isChecked());
   } catch (const std::exception& e) {
-    msg_box(error_text(e.what()), false, this, QApplication::applicationName());
+    msg_box(shown_to_q(e.what()), false, this, QApplication::applicationName());
   }
   load_settings();
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/encoding/code_page.h"
+#include "core/textsvc/shown_name.h"
 
 namespace lq::gui {
 
@@ -21,6 +22,11 @@ inline std::string to_gbk(const QString& text) {
 // Captions in the catalogues are UTF-8 source text.
 inline QString from_utf8(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+// Text that holds file names (messages, errors): as UTF-8 when it is, else as GBK.
+inline QString shown_to_q(std::string_view bytes) {
+  return QString::fromStdString(shown_name(bytes));
 }
 
 // File paths are file-system bytes: never converted for storage, decoded only to show.
