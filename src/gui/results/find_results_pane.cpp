@@ -54,6 +54,21 @@ FindResultsPane::FindResultsPane(QWidget* parent)
       filter_timer_(new QTimer(this)),
       open_folder_(
           [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); }) {
+  build_header();
+  view_->setObjectName("ListBox_find1");
+  view_->setAccessibleName("查找结果");
+  view_->setModel(model_);
+  view_->setContextMenuPolicy(Qt::CustomContextMenu);
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->addWidget(view_);
+
+  wire_controls();
+  build_menu();
+  update_header();
+}
+
+void FindResultsPane::build_header() {
   summary_->setObjectName("Label_find_summary");
   query_->setObjectName("Label_find_query");
   query_->setTextFormat(Qt::PlainText);
@@ -75,15 +90,9 @@ FindResultsPane::FindResultsPane(QWidget* parent)
   row->addWidget(filter_);
   row->addWidget(collapse_);
   row->addWidget(expand_);
+}
 
-  view_->setObjectName("ListBox_find1");
-  view_->setAccessibleName("查找结果");
-  view_->setModel(model_);
-  view_->setContextMenuPolicy(Qt::CustomContextMenu);
-  auto* col = new QVBoxLayout(this);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->addWidget(view_);
-
+void FindResultsPane::wire_controls() {
   flush_timer_->setSingleShot(true);
   flush_timer_->setInterval(kFlushMs);
   connect(flush_timer_, &QTimer::timeout, this, &FindResultsPane::flush);
@@ -101,7 +110,9 @@ FindResultsPane::FindResultsPane(QWidget* parent)
   connect(collapse_, &QToolButton::clicked, this, [this] { model_->set_all_open(false); });
   connect(expand_, &QToolButton::clicked, this, [this] { model_->set_all_open(true); });
   connect(view_, &FindResultsView::rowActivated, this, &FindResultsPane::activate);
+}
 
+void FindResultsPane::build_menu() {
   menu_->setObjectName("PopupMenu_find1");
   QAction* copy = menu_->addAction("复制");
   copy->setObjectName("MenuItem7");
@@ -140,7 +151,6 @@ FindResultsPane::FindResultsPane(QWidget* parent)
       if (!a->isSeparator()) a->setEnabled(any);
     menu_->popup(view_->viewport()->mapToGlobal(p));
   });
-  update_header();
 }
 
 void FindResultsPane::begin_run(const QString& query, std::vector<std::string> folders,

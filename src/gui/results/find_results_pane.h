@@ -70,6 +70,11 @@ class FindResultsPane : public QWidget {
   void replaceInFiles(const std::vector<std::string>& paths);
 
  private:
+  // The constructor's parts: the header row; the timers, the filter and the buttons; the
+  // context menu.
+  void build_header();
+  void wire_controls();
+  void build_menu();
   void flush();
   void update_header();
   std::vector<int> selected_rows() const;

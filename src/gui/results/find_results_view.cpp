@@ -41,6 +41,95 @@ QSize FindResultsDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
   return QSize(200, row_height(option.font));
 }
 
+namespace {
+
+// What the painting of one row needs: the painter, the row's rectangle and the colours.
+struct RowPainter {
+  QPainter* p;
+  const QStyleOptionViewItem& option;
+  const QWidget* w;
+  QStyle* style;
+  QColor text;
+  QColor dim;
+  QRect r;
+  int right;
+  QFontMetrics fm;
+  bool selected;
+};
+
+void paint_file_row(const RowPainter& rp, const FindResultsModel& model, uint32_t shown) {
+  QPainter* p = rp.p;
+  const QRect& r = rp.r;
+  const QPalette& pal = rp.option.palette;
+  const uint32_t file = model.rows().file(shown);
+  QStyleOption arrow;
+  arrow.rect = FindResultsDelegate::arrow_rect(r);
+  arrow.palette = pal;
+  arrow.state = QStyle::State_Children | QStyle::State_Item;
+  if (model.rows().is_open(shown)) arrow.state |= QStyle::State_Open;
+  rp.style->drawPrimitive(QStyle::PE_IndicatorBranch, &arrow, p, rp.w);
+
+  // The count on the right, the code page before it, the path in the room left.
+  const QString count = QString::number(model.rows().count(shown));
+  const int cw = rp.fm.horizontalAdvance(count) + 12;
+  const QRect badge(rp.right - cw, r.top() + 2, cw, r.height() - 4);
+  p->setRenderHint(QPainter::Antialiasing);
+  p->setPen(Qt::NoPen);
+  p->setBrush(rp.selected ? pal.color(QPalette::Base) : kBadgeBack);
+  p->drawRoundedRect(badge, badge.height() / 2.0, badge.height() / 2.0);
+  p->setPen(pal.color(QPalette::Text));
+  p->drawText(badge, Qt::AlignCenter, count);
+
+  const QString page = QString::fromLatin1(model.hits().files()[file].page->name());
+  QFont small = rp.option.font;
+  small.setPointSizeF(std::max(6.0, small.pointSizeF() * 0.9));
+  const QFontMetrics sfm(small);
+  const int pw = sfm.horizontalAdvance(page);
+  const int path_left = FindResultsDelegate::arrow_rect(r).right() + 6;
+  QFont bold = rp.option.font;
+  bold.setBold(true);
+  const QFontMetrics bfm(bold);
+  const int room = std::max(0, badge.left() - 12 - pw - path_left);
+  const QString path = bfm.elidedText(model.file_caption(file), Qt::ElideMiddle, room);
+  p->setFont(bold);
+  p->setPen(rp.text);
+  const int x = draw_run(p, bfm, path_left, badge.left(), r, path);
+  p->setFont(small);
+  p->setPen(rp.dim);
+  draw_run(p, sfm, x + 10, badge.left() - 4, r, page);
+}
+
+void paint_hit_row(const RowPainter& rp, const FindResultsModel& model, uint32_t hit) {
+  QPainter* p = rp.p;
+  const QRect& r = rp.r;
+  const QFontMetrics& fm = rp.fm;
+  const int right = rp.right;
+  // Line and column right-aligned in a gutter, then the text with the occurrence marked.
+  const int gutter = fm.horizontalAdvance(QStringLiteral("00000:000"));
+  const int left = r.left() + kIndent;
+  p->setPen(rp.dim);
+  p->drawText(QRect(left, r.top(), gutter, r.height()), Qt::AlignVCenter | Qt::AlignRight,
+              model.position(hit));
+  const ShownLine s = model.shown_line(hit);
+  int x = left + gutter + 10;
+  p->setPen(rp.dim);
+  if (s.cut_front) x = draw_run(p, fm, x, right, r, QStringLiteral("…"));
+  p->setPen(rp.text);
+  x = draw_run(p, fm, x, right, r, s.before);
+  const int mw = fm.horizontalAdvance(s.match);
+  if (x < right) {
+    p->fillRect(QRect(x, r.top() + 2, std::min(mw, right - x), r.height() - 4), kMatchBack);
+    p->setPen(Qt::black);
+    x = draw_run(p, fm, x, right, r, s.match);
+  }
+  p->setPen(rp.text);
+  x = draw_run(p, fm, x, right, r, s.after);
+  p->setPen(rp.dim);
+  if (s.cut_back) draw_run(p, fm, x, right, r, QStringLiteral("…"));
+}
+
+}  // namespace
+
 void FindResultsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
   const auto* model = qobject_cast<const FindResultsModel*>(index.model());
@@ -54,81 +143,26 @@ void FindResultsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
   style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, p, w);
 
   const bool selected = option.state & QStyle::State_Selected;
-  const QPalette& pal = option.palette;
-  const QColor text = pal.color(selected ? QPalette::HighlightedText : QPalette::Text);
+  const QColor text = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
   QColor dim = text;
   dim.setAlphaF(selected ? 0.8f : 0.55f);
-  const QRect r = option.rect;
-  const int right = r.right() - 4;
+  const RowPainter rp{p,
+                      option,
+                      w,
+                      style,
+                      text,
+                      dim,
+                      option.rect,
+                      option.rect.right() - 4,
+                      QFontMetrics(option.font),
+                      selected};
   const HitRows::Row row = model->row_at(index.row());
   p->save();
-  p->setClipRect(r);
-  QFontMetrics fm(option.font);
-
-  if (row.index == HitRows::kFileRow) {
-    const uint32_t file = model->rows().file(row.shown);
-    QStyleOption arrow;
-    arrow.rect = arrow_rect(r);
-    arrow.palette = pal;
-    arrow.state = QStyle::State_Children | QStyle::State_Item;
-    if (model->rows().is_open(row.shown)) arrow.state |= QStyle::State_Open;
-    style->drawPrimitive(QStyle::PE_IndicatorBranch, &arrow, p, w);
-
-    // The count on the right, the code page before it, the path in the room left.
-    const QString count = QString::number(model->rows().count(row.shown));
-    const int cw = fm.horizontalAdvance(count) + 12;
-    const QRect badge(right - cw, r.top() + 2, cw, r.height() - 4);
-    p->setRenderHint(QPainter::Antialiasing);
-    p->setPen(Qt::NoPen);
-    p->setBrush(selected ? pal.color(QPalette::Base) : kBadgeBack);
-    p->drawRoundedRect(badge, badge.height() / 2.0, badge.height() / 2.0);
-    p->setPen(pal.color(QPalette::Text));
-    p->drawText(badge, Qt::AlignCenter, count);
-
-    const QString page = QString::fromLatin1(model->hits().files()[file].page->name());
-    QFont small = option.font;
-    small.setPointSizeF(std::max(6.0, small.pointSizeF() * 0.9));
-    const QFontMetrics sfm(small);
-    const int pw = sfm.horizontalAdvance(page);
-    const int path_left = arrow_rect(r).right() + 6;
-    QFont bold = option.font;
-    bold.setBold(true);
-    const QFontMetrics bfm(bold);
-    const int room = std::max(0, badge.left() - 12 - pw - path_left);
-    const QString path = bfm.elidedText(model->file_caption(file), Qt::ElideMiddle, room);
-    p->setFont(bold);
-    p->setPen(text);
-    const int x = draw_run(p, bfm, path_left, badge.left(), r, path);
-    p->setFont(small);
-    p->setPen(dim);
-    draw_run(p, sfm, x + 10, badge.left() - 4, r, page);
-    p->restore();
-    return;
-  }
-
-  const uint32_t hit = *model->hit_at(index.row());
-  // Line and column right-aligned in a gutter, then the text with the occurrence marked.
-  const int gutter = fm.horizontalAdvance(QStringLiteral("00000:000"));
-  const int left = r.left() + kIndent;
-  p->setPen(dim);
-  p->drawText(QRect(left, r.top(), gutter, r.height()), Qt::AlignVCenter | Qt::AlignRight,
-              model->position(hit));
-  const ShownLine s = model->shown_line(hit);
-  int x = left + gutter + 10;
-  p->setPen(dim);
-  if (s.cut_front) x = draw_run(p, fm, x, right, r, QStringLiteral("…"));
-  p->setPen(text);
-  x = draw_run(p, fm, x, right, r, s.before);
-  const int mw = fm.horizontalAdvance(s.match);
-  if (x < right) {
-    p->fillRect(QRect(x, r.top() + 2, std::min(mw, right - x), r.height() - 4), kMatchBack);
-    p->setPen(Qt::black);
-    x = draw_run(p, fm, x, right, r, s.match);
-  }
-  p->setPen(text);
-  x = draw_run(p, fm, x, right, r, s.after);
-  p->setPen(dim);
-  if (s.cut_back) draw_run(p, fm, x, right, r, QStringLiteral("…"));
+  p->setClipRect(option.rect);
+  if (row.index == HitRows::kFileRow)
+    paint_file_row(rp, *model, row.shown);
+  else
+    paint_hit_row(rp, *model, *model->hit_at(index.row()));
   p->restore();
 }
 

@@ -54,97 +54,108 @@ ScopeBox::ScopeBox(QWidget* parent)
 
   auto* group = new QButtonGroup(this);
   group->setExclusive(false);
-  for (const ScopeModeInfo& mode : ScopeSettings::modes()) {
-    // Each mode sits on a panel of its own; as the buttons are not siblings the toolkit's
-    // own exclusion does not apply, the shared click handler does it.
-    auto* panel = new QWidget(content);
-    panel->setObjectName(QString("Panel_fw%1").arg(mode.mode));
-    auto* lines = new QVBoxLayout(panel);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(1);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(3);
-    lines->addLayout(row);
-    QString last_caption;
-    // The whole row as one reads it, to tell apart boxes whose captions repeat ("个..").
-    QString row_text;
-    for (const ScopeRowItem& item : mode.row)
-      if (item.kind == ScopeRowItem::Kind::Caption) row_text += from_utf8(item.text);
-    for (size_t i = 0; i < mode.row.size(); ++i) {
-      const ScopeRowItem& item = mode.row[i];
-      if (starts_second_line(item, i)) {
-        row->addStretch(1);
-        row = new QHBoxLayout;
-        row->setSpacing(3);
-        row->addSpacing(22);
-        lines->addLayout(row);
-      }
-      const QString text = from_utf8(item.text);
-      if (i == 0) {
-        // The first caption is the radio button's own.
-        auto* rb = new QRadioButton(text, panel);
-        rb->setObjectName(QString::fromStdString(mode.radio));
-        // Exclusive to assistive technology, which then calls it a radio button; the
-        // non-exclusive group lets the shared handler uncheck the others.
-        rb->setAutoExclusive(true);
-        group->addButton(rb);
-        rb->setAccessibleName(text);
-        set_tag(rb, mode.tag);
-        radios_.insert(mode.mode, rb);
-        connect(rb, &QRadioButton::clicked, this, [this, rb] { scope_mode_clicked(rb); });
-        row->addWidget(rb);
-        last_caption = text;
-        continue;
-      }
-      if (item.kind == ScopeRowItem::Kind::Caption) {
-        auto* l = new QLabel(text, panel);
-        set_tag(l, item.tag);
-        row->addWidget(l);
-        last_caption = text;
-        continue;
-      }
-      const ParamDecl* d = decl_of(item.text);
-      if (!d) continue;
-      const QString init = from_gbk(d->default_value);
-      if (d->kind == ParamKind::Check) {
-        // Deliberately does not select its mode.
-        auto* c = new QCheckBox(from_utf8(d->caption), panel);
-        c->setObjectName(text);
-        c->setAccessibleName(c->text());
-        c->setChecked(d->default_value == "1");
-        row->addWidget(c);
-        continue;
-      }
-      auto* e = new ColorEdit(panel);
-      e->setObjectName(text);
-      e->setText(init);
-      // Counts and one-character markers get a narrow box.
-      e->setFixedWidth(d->default_value.empty() ? 80 : 40);
-      // A box is named by the caption piece in front of it, as a label would name it.
-      e->setAccessibleName(last_caption);
-      e->setAccessibleDescription(row_text);
-      // This box shares the Tag of the caption after it.
-      if (d->name == "Edit_qjhj1") set_tag(e, 10300009);
-      row->addWidget(e);
-      if (d->kind == ParamKind::UpDown) {
-        auto* ud = new ColorUpDown(panel);
-        ud->setObjectName(QString::fromStdString(d->updown));
-        ud->setAccessibleName(e->accessibleName());
-        ud->setRange(d->min, d->max);
-        ud->setPosition(init.toInt());
-        ud->setBuddy(e);
-        row->addWidget(ud);
-      }
-      // Entering a parameter box selects its mode.
-      const int m = ScopeSettings::mode_of_control(d->name);
-      if (m) connect(e, &ColorEdit::entered, this, [this, m] { select_mode(m); });
-    }
-    row->addStretch(1);
-    rows->addWidget(panel);
-  }
+  for (const ScopeModeInfo& mode : ScopeSettings::modes())
+    rows->addWidget(build_mode_panel(mode, content, group));
   rows->addStretch(1);
   scroll_->setWidget(content);
   select_mode(1);
+}
+
+QWidget* ScopeBox::build_mode_panel(const ScopeModeInfo& mode, QWidget* content,
+                                    QButtonGroup* group) {
+  // Each mode sits on a panel of its own; as the buttons are not siblings the toolkit's
+  // own exclusion does not apply, the shared click handler does it.
+  auto* panel = new QWidget(content);
+  panel->setObjectName(QString("Panel_fw%1").arg(mode.mode));
+  auto* lines = new QVBoxLayout(panel);
+  lines->setContentsMargins(0, 0, 0, 0);
+  lines->setSpacing(1);
+  auto* row = new QHBoxLayout;
+  row->setSpacing(3);
+  lines->addLayout(row);
+  QString last_caption;
+  // The whole row as one reads it, to tell apart boxes whose captions repeat ("个..").
+  QString row_text;
+  for (const ScopeRowItem& item : mode.row)
+    if (item.kind == ScopeRowItem::Kind::Caption) row_text += from_utf8(item.text);
+  for (size_t i = 0; i < mode.row.size(); ++i) {
+    const ScopeRowItem& item = mode.row[i];
+    if (starts_second_line(item, i)) {
+      row->addStretch(1);
+      row = new QHBoxLayout;
+      row->setSpacing(3);
+      row->addSpacing(22);
+      lines->addLayout(row);
+    }
+    const QString text = from_utf8(item.text);
+    if (i == 0) {
+      // The first caption is the radio button's own.
+      row->addWidget(make_radio(mode, text, panel, group));
+      last_caption = text;
+    } else if (item.kind == ScopeRowItem::Kind::Caption) {
+      auto* l = new QLabel(text, panel);
+      set_tag(l, item.tag);
+      row->addWidget(l);
+      last_caption = text;
+    } else if (const ParamDecl* d = decl_of(item.text)) {
+      add_param_box(*d, panel, row, last_caption, row_text);
+    }
+  }
+  row->addStretch(1);
+  return panel;
+}
+
+QRadioButton* ScopeBox::make_radio(const ScopeModeInfo& mode, const QString& text, QWidget* panel,
+                                   QButtonGroup* group) {
+  auto* rb = new QRadioButton(text, panel);
+  rb->setObjectName(QString::fromStdString(mode.radio));
+  // Exclusive to assistive technology, which then calls it a radio button; the
+  // non-exclusive group lets the shared handler uncheck the others.
+  rb->setAutoExclusive(true);
+  group->addButton(rb);
+  rb->setAccessibleName(text);
+  set_tag(rb, mode.tag);
+  radios_.insert(mode.mode, rb);
+  connect(rb, &QRadioButton::clicked, this, [this, rb] { scope_mode_clicked(rb); });
+  return rb;
+}
+
+void ScopeBox::add_param_box(const ParamDecl& d, QWidget* panel, QHBoxLayout* row,
+                             const QString& caption, const QString& row_text) {
+  const QString name = QString::fromStdString(d.name);
+  const QString init = from_gbk(d.default_value);
+  if (d.kind == ParamKind::Check) {
+    // Deliberately does not select its mode.
+    auto* c = new QCheckBox(from_utf8(d.caption), panel);
+    c->setObjectName(name);
+    c->setAccessibleName(c->text());
+    c->setChecked(d.default_value == "1");
+    row->addWidget(c);
+    return;
+  }
+  auto* e = new ColorEdit(panel);
+  e->setObjectName(name);
+  e->setText(init);
+  // Counts and one-character markers get a narrow box.
+  e->setFixedWidth(d.default_value.empty() ? 80 : 40);
+  // A box is named by the caption piece in front of it, as a label would name it.
+  e->setAccessibleName(caption);
+  e->setAccessibleDescription(row_text);
+  // This box shares the Tag of the caption after it.
+  if (d.name == "Edit_qjhj1") set_tag(e, 10300009);
+  row->addWidget(e);
+  if (d.kind == ParamKind::UpDown) {
+    auto* ud = new ColorUpDown(panel);
+    ud->setObjectName(QString::fromStdString(d.updown));
+    ud->setAccessibleName(e->accessibleName());
+    ud->setRange(d.min, d.max);
+    ud->setPosition(init.toInt());
+    ud->setBuddy(e);
+    row->addWidget(ud);
+  }
+  // Entering a parameter box selects its mode.
+  const int m = ScopeSettings::mode_of_control(d.name);
+  if (m) connect(e, &ColorEdit::entered, this, [this, m] { select_mode(m); });
 }
 
 QRadioButton* ScopeBox::radio(int mode) const {

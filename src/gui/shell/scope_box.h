@@ -9,6 +9,8 @@
 
 #include "core/scope/scope_settings.h"
 
+class QButtonGroup;
+class QHBoxLayout;
 class QRadioButton;
 class QScrollArea;
 class QLineEdit;
@@ -40,6 +42,14 @@ class ScopeBox : public QGroupBox {
   QRadioButton* radio(int mode) const;
 
  private:
+  // A mode's row: its radio button, then its captions and parameter boxes.
+  QWidget* build_mode_panel(const ScopeModeInfo& mode, QWidget* content, QButtonGroup* group);
+  QRadioButton* make_radio(const ScopeModeInfo& mode, const QString& text, QWidget* panel,
+                           QButtonGroup* group);
+  // caption: the piece in front of the box, which names it; row_text: the whole row.
+  void add_param_box(const ParamDecl& d, QWidget* panel, QHBoxLayout* row, const QString& caption,
+                     const QString& row_text);
+
   // Shared by all fifteen buttons: every other button is unchecked.
   void scope_mode_clicked(QRadioButton* clicked);
 
