@@ -113,6 +113,9 @@ bool is_gb_page(const CodePage& page);
 // to.from_utf8(from.to_utf8(bytes)) gives.
 void append_converted(std::string_view bytes, const CodePage& from, const CodePage& to,
                       std::string& out);
+// Big5 bytes as GBK (or, with `four`, GB18030) text appended to out, pair for pair by
+// table without going through UTF-8: what append_converted gives.
+void append_big5_as_gb(std::string_view bytes, bool four, std::string& out);
 
 // GBK bytes as UTF-8, appended to out, read as glibc's converter reads them (0x80 is the
 // euro sign), every byte that is no GBK character copied as it is, so that a file in

@@ -5,7 +5,12 @@
 // still one character (no other byte can stand inside it), as in GBK.
 #include <unicode/ucnv.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -160,6 +165,68 @@ const Big5Back& big5_back() {
     return b;
   }();
   return back;
+}
+
+// The GBK or GB18030 pair of every Big5 pair that becomes one, by lead & 0x7F and trail, as
+// its two bytes in memory order; 0 for a pair that becomes anything else (a four-byte code,
+// two characters, "?", a single byte) and for two bytes that are no pair.
+struct Big5ToGbPairs {
+  std::vector<std::uint16_t> pair = std::vector<std::uint16_t>(0x80 * 0x100);
+
+  explicit Big5ToGbPairs(const CodePage& to) {
+    const Big5Tables& t = big5_tables();
+    for (size_t idx = 0; idx < t.utf8.size(); ++idx) {
+      const Big5Tables::Entry& e = t.utf8[idx];
+      if (!e.len) continue;
+      const std::string gb = to.from_utf8(std::string_view(e.bytes, e.len));
+      if (gb.size() != 2 || static_cast<unsigned char>(gb[0]) < 0x80) continue;
+      const int lead = 0x81 + static_cast<int>(idx) / kTrails;
+      const int ti = static_cast<int>(idx) % kTrails;
+      const int trail = ti < 63 ? 0x40 + ti : 0xA1 + ti - 63;
+      std::memcpy(&pair[static_cast<size_t>((lead & 0x7F) << 8 | trail)], gb.data(), 2);
+    }
+  }
+};
+
+const Big5ToGbPairs& big5_to_gb_pairs(bool four) {
+  if (four) {
+    static const Big5ToGbPairs gb18030(gb18030_code_page());
+    return gb18030;
+  }
+  static const Big5ToGbPairs gbk(gbk_code_page());
+  return gbk;
+}
+
+// One bit for each byte above ASCII among the 64 from `from` in s, the first byte's the
+// lowest; none for the bytes past the end.
+std::uint64_t high_bytes(std::string_view s, size_t from) {
+  std::uint64_t bits = 0;
+#if defined(__SSE2__)
+  auto high16 = [&s](size_t at) {
+    const auto* v = reinterpret_cast<const __m128i*>(s.data() + at);
+    return static_cast<std::uint64_t>(
+        static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_loadu_si128(v))));
+  };
+  for (size_t k = 0; k < 64; k += 16) {
+    const size_t at = from + k;
+    if (at + 16 <= s.size()) {
+      bits |= high16(at) << k;
+      continue;
+    }
+    // The last few bytes: as the end of the last 16 when there are 16, so that nothing
+    // past the end is read.
+    if (at < s.size() && s.size() >= 16)
+      bits |= high16(s.size() - 16) >> (at + 16 - s.size()) << k;
+    else
+      for (size_t j = at; j < s.size(); ++j)
+        bits |= static_cast<std::uint64_t>(static_cast<unsigned char>(s[j]) >> 7) << (j - from);
+    break;
+  }
+#else
+  for (size_t j = from; j < s.size() && j < from + 64; ++j)
+    bits |= static_cast<std::uint64_t>(static_cast<unsigned char>(s[j]) >> 7) << (j - from);
+#endif
+  return bits;
 }
 
 class Big5CodePage final : public CodePage {
@@ -322,6 +389,44 @@ class Big5CodePage final : public CodePage {
 const CodePage& big5_code_page() {
   static const Big5CodePage page;
   return page;
+}
+
+void append_big5_as_gb(std::string_view bytes, bool four, std::string& out) {
+  // Nearly every pair becomes a pair, so the text is copied as it is and each pair
+  // replaced where it stands, 64 bytes at a time: the pairs' places are worked out from
+  // where the runs of bytes above ASCII start (a run's pairs start at its even places),
+  // with no branch per character. At the first place that is not such a pair, the rest
+  // goes by way of UTF-8. The bytes are read from `bytes`, not from the copy being
+  // written.
+  const std::vector<std::uint16_t>& pairs = big5_to_gb_pairs(four).pair;
+  const size_t n = bytes.size();
+  const size_t used = out.size();
+  out.resize(used + n);
+  char* const o = out.data() + used;
+  if (n) std::memcpy(o, bytes.data(), n);
+  constexpr std::uint64_t kEven = 0x5555555555555555ull;
+  for (size_t i = 0; i < n;) {
+    const std::uint64_t high = high_bytes(bytes, i);
+    const std::uint64_t run_starts = high & ~(high << 1);
+    // The runs that start at an even place: adding their first bits clears them.
+    const std::uint64_t even_runs = high & ~(high + (run_starts & kEven));
+    const std::uint64_t leads = (even_runs & kEven) | (high & ~even_runs & ~kEven);
+    for (std::uint64_t rest = leads; rest; rest &= rest - 1) {
+      const size_t at = i + static_cast<size_t>(std::countr_zero(rest));
+      const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+      const std::uint16_t gb =
+          at + 1 < n ? pairs[static_cast<size_t>((p[0] & 0x7F) << 8 | p[1])] : 0;
+      if (!gb) {
+        out.resize(used + at);
+        const CodePage& to = four ? gb18030_code_page() : gbk_code_page();
+        out += to.from_utf8(big5_code_page().to_utf8(bytes.substr(at)));
+        return;
+      }
+      std::memcpy(o + at, &gb, 2);
+    }
+    // A pair that starts on the last byte ends on the first of the next 64.
+    i += 64 + static_cast<size_t>(leads >> 63);
+  }
 }
 
 }  // namespace lq

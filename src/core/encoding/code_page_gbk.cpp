@@ -497,6 +497,8 @@ void append_converted(std::string_view bytes, const CodePage& from, const CodePa
   // GBK has no U+FFFD to hold the replacement the pass through UTF-8 would make of it.
   if (from.holds_utf8() && is_gb_page(to))
     append_gbk_of_utf8(bytes, out, &to == &gb18030_code_page());
+  else if (&from == &big5_code_page() && is_gb_page(to))
+    append_big5_as_gb(bytes, &to == &gb18030_code_page(), out);  // without the UTF-8 between
   else if (&from == &to || (from.holds_utf8() && to.holds_utf8()) ||
            (&from == &gbk_code_page() && &to == &gb18030_code_page()))
     out.append(bytes);  // GB18030 reads GBK's bytes as GBK does

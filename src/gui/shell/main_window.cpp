@@ -19,6 +19,9 @@
 #include "gui/editor/document_tabs.h"
 #include "gui/editor/edit_commands.h"
 #include "gui/shell/about_box.h"
+#include "gui/shell/file_list_controller.h"
+#include "gui/shell/find_panel_controller.h"
+#include "gui/shell/menu_items.h"
 #include "gui/shell/run_controller.h"
 #include "gui/shell/scope_box.h"
 #include "gui/shell/tags.h"
@@ -28,17 +31,6 @@
 
 namespace lq::gui {
 
-namespace {
-
-QAction* item(QMenu* menu, const char* name, const QString& text, int tag = 0) {
-  QAction* a = menu->addAction(text);
-  a->setObjectName(name);
-  if (tag) set_tag(a, tag);
-  return a;
-}
-
-}  // namespace
-
 MainWindow::MainWindow(const std::vector<std::string>& startup_paths, QWidget* parent)
     : QMainWindow(parent) {
   setObjectName("TForm1");
@@ -46,6 +38,14 @@ MainWindow::MainWindow(const std::vector<std::string>& startup_paths, QWidget* p
   resize(1100, 760);
   // Hints appear at once and stay up long, as users read the longer ones slowly.
   install_services();
+  files_ = new FileListController(this, [this] { return running(); });
+  connect(files_, &FileListController::openRequested, this, &MainWindow::open_in_tab);
+  find_ = new FindPanelController(this);
+  connect(find_, &FindPanelController::openMatch, this,
+          [this](const std::string& path, int line, int column, int len) {
+            go_to_match(path, line, column, len);
+          });
+  connect(find_, &FindPanelController::replaceInFiles, this, &MainWindow::replace_in_files);
   build_menus();
 
   auto* central = new QWidget(this);
@@ -106,63 +106,37 @@ void MainWindow::build_menus() {
     menus << m;
   }
   QMenu* file = menus[0];
-  QAction* open = item(file, "N_open1", "打开要处理的文件...(&O)");
-  open->setShortcut(QKeySequence::Open);
-  connect(open, &QAction::triggered, this, &MainWindow::add_files_dialog);
-  QAction* again = item(file, "N20", "再加入文件");
-  QAction* clip = item(file, "N17", "加入剪贴板");
-  clip->setVisible(false);
+  files_->fill_file_menu(file);
   file->addSeparator();
-  QAction* dir = item(file, "N14", "加入一个目录(&D)");
-  connect(dir, &QAction::triggered, this, &MainWindow::add_folder_dialog);
-  QAction* dir_sub = item(file, "N15", "加入一个目录[含子目录](&S)");
-  connect(dir_sub, &QAction::triggered, this, &MainWindow::add_folder_tree_dialog);
-  QAction* clear = item(file, "N19", "全部清除(&C)");
-  connect(clear, &QAction::triggered, this, &MainWindow::clear_file_list);
-  file->addSeparator();
-  QAction* quit = item(file, "N46", "退出(&X)");
+  QAction* quit = named_item(file, "N46", "退出(&X)");
   connect(quit, &QAction::triggered, this, &QWidget::close);
-  file_actions_ = {open, again, dir, dir_sub, clear};
 
   QMenu* view = menus[2];
-  act_status_ = item(view, "N_showsta1", "状态栏(&S)");
+  act_status_ = named_item(view, "N_showsta1", "状态栏(&S)");
   act_status_->setCheckable(true);
   act_status_->setChecked(true);
   connect(act_status_, &QAction::triggered, this, &MainWindow::toggle_status_bar);
 
   QMenu* op = menus[3];
-  act_start_ = item(op, "N_start1", "开始处理(&R)");
+  act_start_ = named_item(op, "N_start1", "开始处理(&R)");
   act_start_->setShortcut(Qt::Key_F9);
   connect(act_start_, &QAction::triggered, this, &MainWindow::start_processing);
-  act_stop_ = item(op, "N_stop1", "停止(&T)");
+  act_stop_ = named_item(op, "N_stop1", "停止(&T)");
   act_stop_->setShortcut(Qt::SHIFT | Qt::Key_F9);
   act_stop_->setEnabled(false);
   connect(act_stop_, &QAction::triggered, this, &MainWindow::stop_run);
   install_journal_actions(op);
   op->addSeparator();
-  QAction* all = item(op, "N53", "显示所有控件(&A)");
+  QAction* all = named_item(op, "N53", "显示所有控件(&A)");
   connect(all, &QAction::triggered, this, &MainWindow::show_all_panels);
   panel_actions_ << all;
 
-  build_find_actions(view, nullptr);
+  find_->add_view_items(view);
   build_recipe_actions(op);
 
   QMenu* help = menus[7];
-  QAction* about = item(help, "N_about1", "关于(&A)...");
+  QAction* about = named_item(help, "N_about1", "关于(&A)...");
   connect(about, &QAction::triggered, this, &MainWindow::about_box);
-
-  // The list box's context menu, also popped up by SpeedButton6.
-  popup_open_ = new QMenu(this);
-  popup_open_->setObjectName("PopupMenu_open1");
-  QAction* p_dir = item(popup_open_, "N_add_subdir1", "加入一个目录");
-  connect(p_dir, &QAction::triggered, this, &MainWindow::add_folder_dialog);
-  QAction* p_sub = item(popup_open_, "N6", "加入一个目录[含子目录]");
-  connect(p_sub, &QAction::triggered, this, &MainWindow::add_folder_tree_dialog);
-  popup_open_->addSeparator();
-  QAction* p_del = item(popup_open_, "N30", "删除");
-  connect(p_del, &QAction::triggered, this, &MainWindow::remove_selected_file);
-  QAction* p_clear = item(popup_open_, "N10", "全部清除");
-  connect(p_clear, &QAction::triggered, this, &MainWindow::clear_file_list);
 }
 
 void MainWindow::build_tool_bar(QWidget* top) {
@@ -173,21 +147,8 @@ void MainWindow::build_tool_bar(QWidget* top) {
   row->setSpacing(2);
   QStyle* s = style();
 
-  btn_open_ =
-      new ImageButton(s->standardIcon(QStyle::SP_DialogOpenButton), "打开要处理的文件",
-                      " 打开要处理的文件\n    - - - -    \n [可一次选择多个文件]", panel_tool_);
-  btn_open_->setObjectName("SpeedButton_open1");
-  set_tag(btn_open_, 10100001);
-  connect(btn_open_, &QToolButton::clicked, this, &MainWindow::add_files_dialog);
-  row->addWidget(btn_open_);
-
-  btn_more_ = new ImageButton(QIcon(), QString(), "更多的操作", panel_tool_);
-  btn_more_->setObjectName("SpeedButton6");
-  btn_more_->setArrowType(Qt::DownArrow);
-  btn_more_->setFixedWidth(16);
-  set_tag(btn_more_, 10100002);
-  connect(btn_more_, &QToolButton::released, this, &MainWindow::show_open_menu);
-  row->addWidget(btn_more_);
+  row->addWidget(files_->make_open_button(panel_tool_));
+  row->addWidget(files_->make_more_button(panel_tool_));
   row->addSpacing(10);
 
   btn_start_ =
@@ -225,7 +186,7 @@ void MainWindow::build_tool_bar(QWidget* top) {
   edit_max2_->setBuddy(max_lines_edit_);
   row->addWidget(edit_max2_);
   row->addSpacing(10);
-  build_find_actions(nullptr, row);
+  row->addWidget(find_->make_view_button(panel_tool_));
   row->addStretch(1);
 }
 
@@ -342,26 +303,7 @@ QWidget* MainWindow::build_lower_area() {
   auto* split = new QSplitter(Qt::Horizontal, this);
   split->setObjectName("Splitter_lower1");
 
-  auto* content_area = new QWidget(split);
-  content_area->setObjectName("Panel1");
-  auto* lcol = new QVBoxLayout(content_area);
-  lcol->setContentsMargins(2, 2, 0, 2);
-  lcol->setSpacing(1);
-  auto* lcap = new QLabel("要处理的文件", content_area);
-  lcol->addWidget(lcap);
-  files_box_ = new ColorListBox(content_area);
-  files_box_->setObjectName("ListBox1");
-  files_box_->setAccessibleName("要处理的文件");
-  files_box_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  files_box_->setContextMenuPolicy(Qt::CustomContextMenu);
-  lcap->setBuddy(files_box_);
-  connect(files_box_, &QListWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { popup_open_->popup(files_box_->viewport()->mapToGlobal(p)); });
-  connect(files_box_, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
-    const int row = files_box_->row(it);
-    if (row >= 0 && row < static_cast<int>(file_list_.size())) open_in_tab(file_list_[row]);
-  });
-  lcol->addWidget(files_box_);
+  QWidget* content_area = files_->build_list(split);
 
   auto* right = new QWidget(split);
   right->setObjectName("Panel_right1");
@@ -381,7 +323,7 @@ QWidget* MainWindow::build_lower_area() {
   edit_col->addWidget(doc_tabs_);
   rcol->addWidget(editor_area_, 1);
 
-  build_find_panel(right, rcol);
+  find_->build_panel(right, rcol);
 
   split->addWidget(content_area);
   split->addWidget(right);
@@ -430,6 +372,22 @@ void MainWindow::about_box() {
 
 void MainWindow::open_in_tab(const std::string& path) {
   doc_tabs_->open_in_tab(path);
+}
+
+const std::vector<std::string>& MainWindow::file_list() const {
+  return files_->files();
+}
+
+const std::string& MainWindow::last_dir() const {
+  return files_->last_dir();
+}
+
+void MainWindow::add_files(const QStringList& paths) {
+  files_->add_files(paths);
+}
+
+void MainWindow::add_directory(const QString& typed, bool recurse) {
+  files_->add_directory(typed, recurse);
 }
 
 }  // namespace lq::gui

@@ -43,16 +43,16 @@ namespace lq::gui {
 
 class CaptionSplitter;
 class ColorEdit;
-class ColorListBox;
 class ColorUpDown;
 class DocumentTabs;
 class EditCommands;
 class HandoffServer;
+class FileListController;
+class FindPanelController;
 class FindResultsPane;
 class ImageButton;
 class ScopeBox;
 class OperationPanel;
-class SelectPathDialog;
 class RunController;
 class WindowPlacement;
 class PreviewDialog;
@@ -71,10 +71,10 @@ class MainWindow : public QMainWindow {
   ~MainWindow() override;
 
   // The file list as the next run sees it.
-  const std::vector<std::string>& file_list() const { return file_list_; }
-  const std::string& last_dir() const { return last_dir_; }
+  const std::vector<std::string>& file_list() const;
+  const std::string& last_dir() const;
   const RunContext& run_context() const { return run_context_; }
-  FindResultsPane* find_pane() const { return find_pane_; }
+  FindResultsPane* find_pane() const;
   ScopeBox* scope_box() const { return scope_box_; }
   DocumentTabs* document_tabs() const { return doc_tabs_; }
   EditCommands* edit_commands() const { return edit_commands_.get(); }
@@ -83,7 +83,6 @@ class MainWindow : public QMainWindow {
   // File list commands.
   void add_files(const QStringList& paths);  // the part of "open files" after the dialog
   void add_directory(const QString& typed, bool recurse);  // the part after the dialog
-  void refresh_lists();
   void open_in_tab(const std::string& path);
 
   // Operation panels.
@@ -101,18 +100,8 @@ class MainWindow : public QMainWindow {
   // Start (F9): the two input checks, then the run on a worker thread.
   void start_processing();
   void stop_run();
-  void show_find_results();
   void max_line_len_tool();
 
-  // Find results (main_window_find.cpp) and the jump to a match (main_window_go_to_match.cpp).
-  void view_find_results_toggled();
-  void toggle_find_results();
-  void open_find_result();
-  void copy_find_results();    // "复制"
-  void clear_find_results();   // "清空"
-  void delete_find_results();  // "删除"
-  // The next or previous result (F4, Shift+F4), from anywhere in the window.
-  void step_find_result(bool forward);
   // The match in its file's tab: selected (len bytes; below 0, the last query's length), the
   // line in the middle of the editor and its start in sight when the match fits beside it.
   void go_to_match(const std::string& path, int line, int column, int len = -1);
@@ -175,24 +164,13 @@ class MainWindow : public QMainWindow {
   void record_undo_active_editor();
   void limit_active_editor_lines(int n);
 
-  void add_files_dialog();
-  void add_folder_dialog() { add_directory_dialog(false); }
-  void add_folder_tree_dialog() { add_directory_dialog(true); }
-  void add_directory_dialog(bool recurse);
-  void clear_file_list();
-  void remove_selected_file();
-  void show_open_menu();
   void toggle_work_area();
   void toggle_status_bar();
   void about_box();
 
-  void build_find_panel(QWidget* parent, QVBoxLayout* col);
-  void build_find_actions(QMenu* view, QLayout* tool_row);
   void build_recipe_actions(QMenu* op);
-  void set_find_panel_visible(bool on);
   // The find panel's query as typed when a find is enabled; nothing otherwise.
   std::optional<QString> enabled_find_query() const;
-  void open_find_hit(uint32_t hit);
   // "在这些文件中替换…": the files become the file list and the replace panel comes up.
   void replace_in_files(const std::vector<std::string>& paths);
   void ask_save_recipe();
@@ -215,11 +193,7 @@ class MainWindow : public QMainWindow {
   void launch_run(RunRequest request, std::shared_ptr<const OperationSnapshot> operations,
                   bool preview);
 
-  std::vector<std::string> file_list_;
-  std::string last_dir_;
   RunContext run_context_;
-  // Directories added to the file list: results show their files' paths relative to them.
-  std::vector<std::string> added_dirs_;
   OperationChain operation_chain_;
   PanelStack panel_stack_;
   MessageCatalogue catalogue_;
@@ -230,8 +204,6 @@ class MainWindow : public QMainWindow {
   QWidget* panel_tool_ = nullptr;
   QWidget* panel_news_ = nullptr;
   QPlainTextEdit* memo_gg_ = nullptr;
-  ImageButton* btn_open_ = nullptr;
-  ImageButton* btn_more_ = nullptr;
   ImageButton* btn_start_ = nullptr;
   ImageButton* btn_stop_ = nullptr;
   ImageButton* btn_max_len_ = nullptr;
@@ -247,28 +219,20 @@ class MainWindow : public QMainWindow {
   QScrollArea* pnl_controls_ = nullptr;
   QWidget* pnl_controls_body_ = nullptr;
   QVBoxLayout* pnl_controls_layout_ = nullptr;
-  ColorListBox* files_box_ = nullptr;
   QWidget* editor_area_ = nullptr;
   DocumentTabs* doc_tabs_ = nullptr;
-  CaptionSplitter* panel_find_ = nullptr;
-  FindResultsPane* find_pane_ = nullptr;
   QLabel* label_file_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QLabel* label_outcome_ = nullptr;
-  QMenu* popup_open_ = nullptr;
   QAction* act_start_ = nullptr;
   QAction* act_stop_ = nullptr;
   QAction* act_status_ = nullptr;
-  QList<QAction*> file_actions_;
   QList<QAction*> panel_actions_;
   bool close_after_run_ = false;
-  SelectPathDialog* select_path_ = nullptr;
   std::unique_ptr<RunController> run_;
-  QWidget* splitter_find_ = nullptr;
-  ImageButton* btn_view_find_ = nullptr;
-  QAction* act_find_ = nullptr;
-  QMenu* popup_find_ = nullptr;
   RecipeDialog recipe_dialog_;
+  FileListController* files_ = nullptr;
+  FindPanelController* find_ = nullptr;
 
   // Settings, geometry and layouts: building, showing and closing.
   void build_settings_ui();
@@ -314,7 +278,6 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<EditCommands> edit_commands_;
 
   void form_create_tail(const std::vector<std::string>& startup_paths);
-  void open_command_line(const std::string& arg);
   void build_startup_controls();
   void form_destroy();
   QToolButton* one_panel_button_ = nullptr;

@@ -14,6 +14,7 @@
 #include "gui/editor/document_tabs.h"
 #include "gui/editor/edit_commands.h"
 #include "gui/editor/editor_view.h"
+#include "gui/shell/file_list_controller.h"
 #include "gui/shell/main_window.h"
 
 namespace lq::gui {
@@ -40,11 +41,7 @@ void MainWindow::install_edit_commands() {
   if (auto* m = findChild<QMenu*>("N_tool1")) c.fill_tool_menu(m);
   statusBar()->addPermanentWidget(c.format_display());
   statusBar()->addPermanentWidget(c.code_display());
-  c.set_add_to_file_list([this](const std::string& path) {
-    if (std::find(file_list_.begin(), file_list_.end(), path) != file_list_.end()) return;
-    file_list_.push_back(path);
-    refresh_lists();
-  });
+  c.set_add_to_file_list([this](const std::string& path) { files_->add_if_absent(path); });
 }
 
 bool MainWindow::has_active_editor() const {

@@ -125,7 +125,7 @@ struct MainWindow::PreviewBasis {
 
 void MainWindow::preview_run() {
   if (running()) return;
-  if (!tabs_before_run(*doc_tabs_, file_list_, this)) return;
+  if (!tabs_before_run(*doc_tabs_, file_list(), this)) return;
   RunRequest request;
   std::shared_ptr<const OperationSnapshot> operations;
   if (!prepare_run(request, operations, nullptr, false)) return;
@@ -211,7 +211,7 @@ void MainWindow::show_preview(const RunResult& result, const std::vector<std::st
   // Keep list order.
   std::vector<PreviewItem> ordered;
   const std::vector<std::string>& listed =
-      preview_basis_ ? preview_basis_->request.files : file_list_;
+      preview_basis_ ? preview_basis_->request.files : file_list();
   for (const std::string& entry : listed) {
     auto it = at.find(entry);
     if (it != at.end() && !items[it->second].entry.empty())

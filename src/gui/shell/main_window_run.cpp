@@ -24,6 +24,8 @@
 #include "gui/editor/run_tabs.h"
 #include "gui/panels/operation_panel.h"
 #include "gui/results/find_results_pane.h"
+#include "gui/shell/file_list_controller.h"
+#include "gui/shell/find_panel_controller.h"
 #include "gui/shell/lost_attributes_text.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/msg_box.h"
@@ -95,21 +97,6 @@ void MainWindow::load_news() {
   memo_gg_->setPlainText(from_gbk(msg));
 }
 
-void MainWindow::add_directory(const QString& typed, bool recurse) {
-  const std::string dir = trim(path_from_q(typed));
-  if (!dir.empty()) {
-    LineList found;
-    get_files(dir.back() == '/' ? dir : dir + "/", found, recurse,
-              [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
-    file_list_.insert(file_list_.end(), found.begin(), found.end());
-    added_dirs_.push_back(dir);
-    // The whole list is filtered, entries added earlier included.
-    filter_by_ext(file_list_, ext_list(ext_file_path()));
-  }
-  last_dir_ = dir;
-  refresh_lists();
-}
-
 namespace {
 
 // The counts of a finished run and the files it left alone: nothing is skipped silently.
@@ -162,7 +149,7 @@ void MainWindow::start_processing() {
 // when given, replaces the file list (the files checked in a preview).
 void MainWindow::start_run(bool preview, const std::vector<std::string>* only) {
   if (running()) return;  // one run at a time
-  if (!tabs_before_run(*doc_tabs_, only ? *only : file_list_, this)) return;
+  if (!tabs_before_run(*doc_tabs_, only ? *only : file_list(), this)) return;
   RunRequest request;
   std::shared_ptr<const OperationSnapshot> operations;
   if (!prepare_run(request, operations, only, false)) return;
@@ -173,7 +160,7 @@ bool MainWindow::prepare_run(RunRequest& request,
                              std::shared_ptr<const OperationSnapshot>& operations,
                              const std::vector<std::string>* only, bool quiet) {
   collect_operations();
-  request.files = only ? *only : file_list_;
+  request.files = only ? *only : file_list();
   request.scope = scope_box_->snapshot();
   request.case_sensitive = case_sensitive_;
   request.encoding = sys_settings().encoding;
@@ -199,14 +186,12 @@ void MainWindow::launch_run(RunRequest request, std::shared_ptr<const OperationS
   preview_running_ = preview;
   if (!preview) attach_journal(request, *operations);
   // Results of the last run go as this one starts; a find shows what it finds as it goes.
-  const std::optional<QString> query = preview ? std::nullopt : enabled_find_query();
-  find_pane_->begin_run(query.value_or(QString()), added_dirs_, query.has_value());
-  if (query) set_find_panel_visible(true);
+  find_->begin_run(preview ? std::nullopt : enabled_find_query(), files_->added_dirs());
   run_ = std::make_unique<RunController>(std::move(request), std::move(operations));
   run_->set_keep_inputs(preview);
   connect(run_.get(), &RunController::progress, this, &MainWindow::run_progress);
   connect(run_.get(), &RunController::resultsReady, this, [this] {
-    if (run_) find_pane_->add(run_->take_hits());
+    if (run_) find_pane()->add(run_->take_hits());
   });
   connect(
       run_.get(), &RunController::scopeParamChanged, this,
@@ -238,11 +223,7 @@ void MainWindow::set_running(bool on) {
   btn_stop_->setEnabled(on);
   scope_box_->setEnabled(!on);
   pnl_controls_body_->setEnabled(!on);
-  files_box_->setEnabled(!on);
-  btn_open_->setEnabled(!on);
-  btn_more_->setEnabled(!on);
-  for (QAction* a : file_actions_) a->setEnabled(!on);
-  for (QAction* a : popup_open_->actions()) a->setEnabled(!on);
+  files_->set_enabled(!on);
   for (QAction* a : panel_actions_) a->setEnabled(!on);
   set_journal_actions_enabled(!on);
   if (on) {
@@ -262,8 +243,8 @@ void MainWindow::run_progress(int, int, int percent, const QString& name) {
 void MainWindow::run_ended() {
   const RunResult result = run_->result();
   run_context_ = run_->context();
-  find_pane_->add(run_->take_hits());
-  find_pane_->end_run();
+  find_pane()->add(run_->take_hits());
+  find_pane()->end_run();
   const std::vector<std::string> inputs = run_->inputs();
   // Called from the controller's own queue: it goes once that call has returned.
   run_.release()->deleteLater();
@@ -286,7 +267,7 @@ void MainWindow::run_ended() {
       show_outcome(from_gbk(catalogue_text::get_text(catalogue_, msg::kDone)) + " " +
                    run_summary(result).section('\n', 2, 2));
       if (run_context_.find_ran)
-        show_find_results();
+        find_->show_results();
       else
         msg_box(from_gbk(catalogue_text::get_text(catalogue_, msg::kDone)) + run_summary(result),
                 false, nullptr, kInfoCaption);

@@ -13,6 +13,7 @@
 #include "core/shell/single_window.h"
 #include "core/textsvc/file_services.h"
 #include "gui/editor/document_tabs.h"
+#include "gui/shell/file_list_controller.h"
 #include "gui/shell/handoff_server.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/msg_box.h"
@@ -33,26 +34,9 @@ void MainWindow::build_startup_controls() {
 }
 
 void MainWindow::form_create_tail(const std::vector<std::string>& startup_paths) {
-  for (const std::string& arg : startup_paths) open_command_line(arg);
+  for (const std::string& arg : startup_paths) files_->add_startup_path(arg);
   if (!doc_tabs_->active_page()) doc_tabs_->new_document();
-  refresh_lists();
-}
-
-void MainWindow::open_command_line(const std::string& arg) {
-  if (file_exists(arg)) {
-    file_list_.push_back(arg);
-    last_dir_ = arg.substr(0, arg.rfind('/') + 1);
-    open_in_tab(arg);
-  } else if (dir_exists(arg)) {
-    // As the add-directory command with subdirectories does.
-    LineList found;
-    get_files(arg.back() == '/' ? arg : arg + "/", found, true);
-    file_list_.insert(file_list_.end(), found.begin(), found.end());
-    added_dirs_.push_back(arg);
-    filter_by_ext(file_list_, ext_list(ext_file_path()));
-    last_dir_ = arg;
-    if (!file_list_.empty()) open_in_tab(file_list_.front());
-  }
+  files_->refresh();
 }
 
 void MainWindow::single_window_toggled(bool down) {
@@ -79,10 +63,7 @@ void MainWindow::single_window_toggled(bool down) {
 }
 
 void MainWindow::receive_file(const std::string& path) {
-  file_list_.push_back(path);
-  // An empty path names no file; it must not pick the untitled page (which has none).
-  if (!path.empty()) open_in_tab(path);
-  refresh_lists();
+  files_->receive(path);
   // Brought to the front and flashed, so the user sees where the file went.
   if (isMinimized()) showNormal();
   raise();

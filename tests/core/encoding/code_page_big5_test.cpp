@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,45 @@ TEST(Big5CodePage, RefusesWhatItLacksAndKeepsUnreadableBytes) {
   std::string kept;
   EXPECT_EQ(big5.append_utf8_keeping("\xA4\xA4\x80\xFF\xA4", false, kept), 4u);
   EXPECT_EQ(kept, "中\x80\xFF");
+}
+
+TEST(Big5CodePage, ToGbDirectlyAsThroughUtf8) {
+  // Every pair alone; then runs of pairs that cross the 64-byte steps of the direct way at
+  // every offset, pairs whose trail is ASCII among them; then random texts of such pairs
+  // and ASCII, some with what has no two-byte GB form: NUL, lone high bytes, a lead before
+  // a byte that is no trail or at the end, unmapped pairs, Hong Kong pairs of two code
+  // points or beyond the BMP (four bytes each in GB18030), the euro sign (one byte).
+  std::vector<std::string> texts;
+  for (int lead = 0x81; lead <= 0xFE; ++lead)
+    for (int trail = 0x40; trail <= 0xFE; ++trail)
+      texts.push_back({static_cast<char>(lead), static_cast<char>(trail)});
+  for (size_t offset = 0; offset < 64; ++offset)
+    for (const char* pair : {"\xA4\xA4", "\xA5\x40", "\xB3\x5C"}) {
+      std::string text(offset, 'a');
+      for (int k = 0; k < 70; ++k) text += k % 9 == 8 ? "\xA4\x61 " : pair;
+      texts.push_back(offset % 2 ? text + "\xA4" : text);
+    }
+  const std::vector<std::string> plain = {"a",        " ",        "12345678", "\xA4\xA4",
+                                          "\xA5\x40", "\xB3\x5C", "\xA4\x61", "\xBA\xFB\xB0\xF2"};
+  const std::vector<std::string> rare = {std::string(1, '\0'), "\x80",     "\xFF",     "\xA4",
+                                         "\xA4\x7F",           "\xA4\x30", "\xA4\xA0", "\xFE\xFE",
+                                         "\x88\x62",           "\x9E\x63", "\x88\xA5", "\xA3\xE1"};
+  std::mt19937 random(5);
+  for (int k = 0; k < 3000; ++k) {
+    std::string text;
+    const size_t size = random() % 300;
+    while (text.size() < size)
+      text += k % 2 && random() % 40 == 0 ? rare[random() % rare.size()]
+                                          : plain[random() % plain.size()];
+    texts.push_back(text);
+  }
+  for (const CodePage* gb : {&gbk_code_page(), &gb18030_code_page()})
+    for (const std::string& text : texts) {
+      std::string out = "kept";
+      append_converted(text, big5, *gb, out);
+      ASSERT_EQ(hex(out), hex("kept" + gb->from_utf8(big5.to_utf8(text))))
+          << gb->name() << ' ' << hex(text);
+    }
 }
 
 }  // namespace
