@@ -88,9 +88,9 @@ double time_wc(const std::string& path, double* cpu = nullptr) {
 
 // Types `keys` characters into the middle of the document, each with its undo snapshot.
 void type_into_middle(lq::EditorModel& m, int keys) {
-  m.set_top_line(m.row_count() / 2);
-  m.set_caret_row(0);
-  m.set_caret_col(1);
+  m.cursor().set_top_line(m.document().row_count() / 2);
+  m.cursor().set_caret_row(0);
+  m.cursor().set_caret_col(1);
   for (int i = 0; i < keys; ++i) m.type_char(static_cast<unsigned char>('a' + i % 26), false);
 }
 
@@ -99,7 +99,7 @@ int typing_session(const std::string& path, int keys) {
   lq::EditorModel m;
   if (!m.load_file(path)) return 1;
   type_into_middle(m, keys);
-  return m.undo_list().empty() ? 1 : 0;
+  return m.document().undo_list().empty() ? 1 : 0;
 }
 
 // Maximum resident size, in bytes, of a fresh copy of this program running typing_session;
@@ -163,18 +163,19 @@ int main(int argc, char** argv) {
   auto t = Clock::now();
   type_into_middle(m, keys);
   double key_ms = seconds_since(t) * 1000.0 / keys;
-  if (m.undo_list().size() != static_cast<size_t>(keys)) {
+  if (m.document().undo_list().size() != static_cast<size_t>(keys)) {
     std::fprintf(stderr, "expected %d undo records\n", keys);
     return 1;
   }
 
-  std::printf("file: %.0f MB, %d rows\n", file_bytes / (1 << 20), m.row_count());
+  std::printf("file: %.0f MB, %d rows\n", file_bytes / (1 << 20), m.document().row_count());
   std::printf("wc -l median: %.3f s, load_file median: %.3f s\n", median(wc), median(load));
   std::printf("processor time: wc -l %.3f s, load_file %.3f s (ratio %.2f)\n", median(wc_cpu),
               median(load_cpu), median(load_cpu) / std::max(median(wc_cpu), 1e-3));
   std::printf("keystroke (typing + snapshot): %.4f ms\n", key_ms);
   std::printf("peak memory after %d keystrokes: %.0f MB (history limits: %zu steps, %zu MB)\n",
-              session_keys, peak / (1 << 20), m.undo_limits().steps, m.undo_limits().bytes >> 20);
+              session_keys, peak / (1 << 20), m.document().undo_limits().steps,
+              m.document().undo_limits().bytes >> 20);
   std::printf("RESULT load_vs_wc=%.2f keystroke_ms=%.4f keystrokes=%d peak_mem_vs_file=%.2f\n",
               median(load) / median(wc), key_ms, session_keys, peak / file_bytes);
   return 0;

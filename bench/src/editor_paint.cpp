@@ -75,9 +75,9 @@ class PlainRows : public QWidget {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     const int ascent = QFontMetrics(font()).ascent();
-    const int last = std::min(m_.row_count() - 1, top + height() / lh_);
+    const int last = std::min(m_.document().row_count() - 1, top + height() / lh_);
     for (int i = top; i <= last; ++i) {
-      std::string_view row = m_.row_view(i);
+      std::string_view row = m_.document().row_view(i);
       row = row.substr(0, std::min<size_t>(row.size(), 400));
       p.drawText(0, (i - top) * lh_ + ascent, QString::fromStdString(lq::code_page().to_utf8(row)));
     }
@@ -130,7 +130,8 @@ int main(int argc, char** argv) {
   std::mt19937 rng(7);
   const int frames = 200;
   std::vector<int> tops;
-  for (int i = 0; i < frames; ++i) tops.push_back(static_cast<int>(rng() % m.row_count()));
+  for (int i = 0; i < frames; ++i)
+    tops.push_back(static_cast<int>(rng() % m.document().row_count()));
   // Both views paint the same rows frame by frame, alternately, so that whatever else the
   // machine does falls on both alike.
   std::vector<double> ours, plain, selected;
@@ -138,7 +139,7 @@ int main(int argc, char** argv) {
     ours.clear();
     plain.clear();
     for (int top : tops) {
-      m.set_top_line(top);
+      m.cursor().set_top_line(top);
       double t0 = thread_ms();
       ed.render(&frame, QPoint(), QRegion(ed.client_rect()), QWidget::DrawWindowBackground);
       ours.push_back(thread_ms() - t0);
@@ -148,19 +149,19 @@ int main(int argc, char** argv) {
       plain.push_back(thread_ms() - t0);
     }
   }
-  m.select_all();
+  m.cursor().select_all();
   for (int top : tops) {
-    m.set_top_line(top);
+    m.cursor().set_top_line(top);
     const double t0 = thread_ms();
     ed.render(&frame, QPoint(), QRegion(ed.client_rect()), QWidget::DrawWindowBackground);
     selected.push_back(thread_ms() - t0);
   }
-  m.collapse_selection();
+  m.cursor().collapse_selection();
 
   // A keystroke in the middle of the file and the repaint it causes.
-  m.set_top_line(m.row_count() / 2);
-  m.set_caret_row(3);
-  m.set_caret_col(5);
+  m.cursor().set_top_line(m.document().row_count() / 2);
+  m.cursor().set_caret_row(3);
+  m.cursor().set_caret_col(5);
   std::vector<double> keys;
   for (int i = 0; i < 100; ++i) {
     const double t0 = thread_ms();
@@ -169,8 +170,9 @@ int main(int argc, char** argv) {
     keys.push_back(thread_ms() - t0);
   }
 
-  std::printf("file: %zu MB, %d rows, view %dx%d, %d rows on screen\n", mb, m.row_count(),
-              size.width(), size.height(), ed.client_rect().height() / ed.line_height());
+  std::printf("file: %zu MB, %d rows, view %dx%d, %d rows on screen\n", mb,
+              m.document().row_count(), size.width(), size.height(),
+              ed.client_rect().height() / ed.line_height());
   std::printf("open to first screen: %.0f ms\n", open_ms);
   std::printf(
       "paint per frame (median processor time of %d frames): editor %.3f ms, plain rows %.3f "

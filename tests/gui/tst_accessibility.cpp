@@ -167,7 +167,7 @@ class TestAccessibility : public QObject {
     e.resize(400, 200);
     e.show();
     QVERIFY(QTest::qWaitForWindowExposed(&e));
-    e.model().set_all_text(lq::test::gbk("abc\r\n中文行\r\nxyz"));
+    e.model().document().set_all_text(lq::test::gbk("abc\r\n中文行\r\nxyz"));
     e.setFocus();
     QAccessibleInterface* i = iface_of(&e);
     QCOMPARE(i->role(), QAccessible::EditableText);
@@ -209,7 +209,7 @@ class TestAccessibility : public QObject {
     lq::gui::EditorView e;
     e.show();
     QVERIFY(QTest::qWaitForWindowExposed(&e));
-    e.model().set_all_text("one\r\ntwo");
+    e.model().document().set_all_text("one\r\ntwo");
     e.setFocus();
     Events events;
     QTest::keyClick(&e, Qt::Key_Down);

@@ -62,7 +62,7 @@ struct Win {
     w.resize(900, 700);
     w.show();
     w.document_tabs()->new_document();
-    ed()->model().set_all_text(text);
+    ed()->model().document().set_all_text(text);
     QApplication::setActiveWindow(&w);
     ed()->setFocus();
   }
@@ -75,8 +75,8 @@ struct Win {
     a->trigger();
   }
   void select(EditPos a, EditPos e) {
-    m().set_sel_anchor(a);
-    m().set_sel_end(e);
+    m().cursor().set_sel_anchor(a);
+    m().cursor().set_sel_end(e);
   }
 };
 
@@ -147,7 +147,9 @@ class TestEditCommands : public QObject {
       QCOMPARE(shown, k.key);
     }
 
-    auto text = [&win] { return QString::fromStdString(win.m().get_all_text()).trimmed(); };
+    auto text = [&win] {
+      return QString::fromStdString(win.m().document().get_all_text()).trimmed();
+    };
     QTest::keyClicks(win.ed(), "x");
     QCOMPARE(text(), QString("xabc abc"));
     win.trigger("N_undo1");
@@ -163,11 +165,11 @@ class TestEditCommands : public QObject {
     QVERIFY(win.c().quick_find() && win.c().quick_find()->isVisible());
     win.c().quick_find()->hide();
     win.c().set_find_text("abc");
-    win.m().set_caret_col(1);
+    win.m().cursor().set_caret_col(1);
     win.trigger("N_find_next1");
-    QCOMPARE(win.m().sel_anchor(), (EditPos{2, 0}));
+    QCOMPARE(win.m().cursor().sel_anchor(), (EditPos{2, 0}));
     win.trigger("N_find_next1");
-    QCOMPARE(win.m().sel_anchor(), (EditPos{6, 0}));
+    QCOMPARE(win.m().cursor().sel_anchor(), (EditPos{6, 0}));
     QVERIFY(boxes.texts.isEmpty());
   }
 
@@ -217,14 +219,14 @@ class TestEditCommands : public QObject {
 
   void copyAsWebAndAsCodeGiveTheirBytes() {
     Win win("\t  a b");
-    win.m().select_all();
+    win.m().cursor().select_all();
     win.trigger("N_copy_web1");
     const std::string web =
         "\xA1\xA1\xA1"
         "a b\r\n";
     COMPARE_BYTES(clipboard_bytes(), web);
-    win.m().set_all_text(web);
-    win.m().select_all();
+    win.m().document().set_all_text(web);
+    win.m().cursor().select_all();
     win.trigger("N_copy_code1");
     COMPARE_BYTES(clipboard_bytes(), std::string("   a b\r\n"));
   }
@@ -233,26 +235,26 @@ class TestEditCommands : public QObject {
     Win win("abcdef");
     win.select({2, 0}, {4, 0});
     win.trigger("N_cut1");
-    COMPARE_BYTES(win.m().get_row(0), std::string("adef"));
+    COMPARE_BYTES(win.m().document().get_row(0), std::string("adef"));
     COMPARE_BYTES(clipboard_bytes(), std::string("bc"));
-    QCOMPARE(win.m().undo_list().size(), size_t(0));
+    QCOMPARE(win.m().document().undo_list().size(), size_t(0));
     win.select({1, 0}, {2, 0});
     win.trigger("N_p_delete1");
-    COMPARE_BYTES(win.m().get_row(0), std::string("def"));
-    QCOMPARE(win.m().undo_list().size(), size_t(1));
+    COMPARE_BYTES(win.m().document().get_row(0), std::string("def"));
+    QCOMPARE(win.m().document().undo_list().size(), size_t(1));
     win.trigger("N_p_undo1");
-    COMPARE_BYTES(win.m().get_row(0), std::string("adef"));
+    COMPARE_BYTES(win.m().document().get_row(0), std::string("adef"));
   }
 
   void currentDateIsInsertedWithoutMovingTheCaretOrMarkingTheTab() {
     Win win("ab");
-    win.m().set_caret_col(2);
+    win.m().cursor().set_caret_col(2);
     win.trigger("N_date1");
-    const std::string row = win.m().get_row(0);
+    const std::string row = win.m().document().get_row(0);
     QVERIFY(row.size() > 6);
     QCOMPARE(row.front(), 'a');
     QCOMPARE(row.back(), 'b');
-    QCOMPARE(win.m().caret_col(), 2);
+    QCOMPARE(win.m().cursor().caret_col(), 2);
     QCOMPARE(win.w.document_tabs()->active_page()->caption(), QString::fromUtf8("新文档"));
   }
 
@@ -267,14 +269,14 @@ class TestEditCommands : public QObject {
     box->find_box()->setEditText("abc");
     auto* ok = box->findChild<QPushButton*>("Button_ok1");
     ok->click();
-    QCOMPARE(win.m().sel_anchor(), (EditPos{3, 0}));
-    QCOMPARE(win.m().caret_abs_col(), 6);
+    QCOMPARE(win.m().cursor().sel_anchor(), (EditPos{3, 0}));
+    QCOMPARE(win.m().cursor().caret_abs_col(), 6);
     // F3 in the main window goes on from the caret.
     QTest::keyClick(win.ed(), Qt::Key_F3);
-    QCOMPARE(win.m().sel_anchor(), (EditPos{8, 0}));
+    QCOMPARE(win.m().cursor().sel_anchor(), (EditPos{8, 0}));
     QTest::keyClick(win.ed(), Qt::Key_F3);
-    QCOMPARE(win.m().sel_anchor(), (EditPos{1, 1}));
-    QCOMPARE(win.m().top_line(), 1);
+    QCOMPARE(win.m().cursor().sel_anchor(), (EditPos{1, 1}));
+    QCOMPARE(win.m().cursor().top_line(), 1);
     QVERIFY(boxes.texts.isEmpty());
     QTest::keyClick(win.ed(), Qt::Key_F3);
     QCOMPARE(boxes.texts, QStringList{"没找到。"});
@@ -312,11 +314,11 @@ class TestEditCommands : public QObject {
   void wrapToggleSwitchesTheActiveEditor() {
     Win win(std::string(300, 'x'));
     win.trigger("N_wrap1");
-    QVERIFY(win.m().auto_line());
-    QVERIFY(win.m().row_count() > 1);
+    QVERIFY(win.m().document().auto_line());
+    QVERIFY(win.m().document().row_count() > 1);
     win.trigger("N_wrap1");
-    QVERIFY(!win.m().auto_line());
-    QCOMPARE(win.m().row_count(), 1);
+    QVERIFY(!win.m().document().auto_line());
+    QCOMPARE(win.m().document().row_count(), 1);
   }
 
   void numberedBookmarksReturnToFileAndRow() {
@@ -330,15 +332,15 @@ class TestEditCommands : public QObject {
     auto* tabs = w.document_tabs();
     QVERIFY(tabs->open_in_tab(first.toStdString()));
     EditorView* first_editor = tabs->active_editor();
-    first_editor->model().set_top_line(7);
+    first_editor->model().cursor().set_top_line(7);
     first_editor->setFocus();
     QTest::keyClick(first_editor, Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(tabs->open_in_tab(second.toStdString()));
-    first_editor->model().set_top_line(0);
+    first_editor->model().cursor().set_top_line(0);
     tabs->active_editor()->setFocus();
     QTest::keyClick(tabs->active_editor(), Qt::Key_3, Qt::ControlModifier);
     QCOMPARE(tabs->active_editor(), first_editor);
-    QCOMPARE(first_editor->model().top_line(), 7);
+    QCOMPARE(first_editor->model().cursor().top_line(), 7);
     // An unset digit does nothing.
     QTest::keyClick(first_editor, Qt::Key_4, Qt::ControlModifier);
     QCOMPARE(tabs->active_editor(), first_editor);
@@ -376,7 +378,7 @@ class TestEditCommands : public QObject {
     QFETCH(QString, shown);
     Win win("A\tB");
     auto* code2 = win.w.findChild<QLineEdit*>("Edit_code2");
-    win.m().set_caret_col(col);
+    win.m().cursor().set_caret_col(col);
     QTest::keyClick(win.ed(), Qt::Key_Shift);
     QCOMPARE(code2->text(), shown);
   }
@@ -385,11 +387,11 @@ class TestEditCommands : public QObject {
     Win win(gbk("中"));
     auto* code1 = win.w.findChild<QLineEdit*>("Edit_code1");
     auto* code2 = win.w.findChild<QLineEdit*>("Edit_code2");
-    win.m().set_caret_col(3);
+    win.m().cursor().set_caret_col(3);
     QTest::keyClick(win.ed(), Qt::Key_Shift);
     QVERIFY(code2->text().endsWith(" D=208,H=D0"));
     // Past the line's end char_edit empties and code_edit keeps its text.
-    win.m().set_caret_col(9);
+    win.m().cursor().set_caret_col(9);
     QTest::keyClick(win.ed(), Qt::Key_Shift);
     QVERIFY(code1->text().isEmpty());
     QVERIFY(code2->text().endsWith(" D=208,H=D0"));
@@ -405,18 +407,18 @@ class TestEditCommands : public QObject {
     QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8("中文"));
     COMPARE_BYTES(clipboard_bytes(), gbk("中文"));
 
-    win.m().set_all_text("ab");
-    win.m().set_caret_col(4);
+    win.m().document().set_all_text("ab");
+    win.m().cursor().set_caret_col(4);
     QGuiApplication::clipboard()->setText(QString::fromUtf8("\u0E01汉"));
     win.trigger("N_paste_unicode");
     // Padded to the caret; the caret stays. The new document is GB18030, which holds the
     // character GBK lacks in four bytes.
-    COMPARE_BYTES(win.m().get_row(0), "ab \x81\x32\xCE\x39" + gbk("汉"));
-    QCOMPARE(win.m().caret_col(), 4);
+    COMPARE_BYTES(win.m().document().get_row(0), "ab \x81\x32\xCE\x39" + gbk("汉"));
+    QCOMPARE(win.m().cursor().caret_col(), 4);
 
     QGuiApplication::clipboard()->clear();
     win.trigger("N_paste_unicode");
-    QCOMPARE(win.m().undo_list().size(), size_t(1));
+    QCOMPARE(win.m().document().undo_list().size(), size_t(1));
   }
 
   void javaEscapes_data() {
@@ -446,9 +448,9 @@ class TestEditCommands : public QObject {
     auto* len = win.w.findChild<lq::gui::ColorUpDown*>("Edit_max2");
     len->setPosition(3);
     win.w.findChild<QAbstractButton*>("SpeedButton5")->click();
-    COMPARE_BYTES(win.m().get_all_text(), gbk("abc\r\ndef\r\ng\r\n中文字\r\n符\r\n"));
-    QVERIFY(win.m().undo_list().empty());
-    QVERIFY(win.m().redo_list().empty());
+    COMPARE_BYTES(win.m().document().get_all_text(), gbk("abc\r\ndef\r\ng\r\n中文字\r\n符\r\n"));
+    QVERIFY(win.m().document().undo_list().empty());
+    QVERIFY(win.m().document().redo_list().empty());
     // The text no longer matches what was loaded or saved.
     QCOMPARE(win.w.document_tabs()->active_page()->caption(), QString::fromUtf8("新文档*"));
   }
@@ -458,13 +460,13 @@ class TestEditCommands : public QObject {
     Win win("before");
     win.w.add_files({file("run.txt", "x\n")});
     win.w.document_tabs()->new_document();
-    win.m().set_all_text("edited");
-    const size_t before = win.m().undo_list().size();
+    win.m().document().set_all_text("edited");
+    const size_t before = win.m().document().undo_list().size();
     QSignalSpy done(&win.w, &MainWindow::runFinished);
     win.trigger("N_start1");
     QVERIFY(done.wait(20000));
-    QCOMPARE(win.m().undo_list().size(), before + 1);
-    COMPARE_BYTES(win.m().undo_list()[before].text(), std::string("edited\r\n"));
+    QCOMPARE(win.m().document().undo_list().size(), before + 1);
+    COMPARE_BYTES(win.m().document().undo_list()[before].text(), std::string("edited\r\n"));
   }
 
   void clickingAFileListEntryOpensIt() {

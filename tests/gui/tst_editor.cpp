@@ -34,7 +34,7 @@ struct Shown {
     ed.set_scroll_bars(true, true);
     ed.resize(size);
     ed.show();
-    ed.model().set_all_text(text);
+    ed.model().document().set_all_text(text);
     ed.setFocus();
   }
   lq::EditorModel& m() { return ed.model(); }
@@ -67,20 +67,20 @@ class TestEditor : public QObject {
 
   void typingPadsToTheCaret() {
     Shown s("");
-    s.m().set_caret_col(5);
+    s.m().cursor().set_caret_col(5);
     QTest::keyClicks(&s.ed, "ab");
-    COMPARE_BYTES(s.m().get_row(0), std::string("    ab"));
-    QCOMPARE(s.m().caret_col(), 7);
+    COMPARE_BYTES(s.m().document().get_row(0), std::string("    ab"));
+    QCOMPARE(s.m().cursor().caret_col(), 7);
   }
 
   void inputMethodCommitIsInsertedAsGbk() {
     Shown s("x");
-    s.m().set_caret_col(2);
+    s.m().cursor().set_caret_col(2);
     QInputMethodEvent ev;
     ev.setCommitString(QString::fromUtf8("中文"));
     QApplication::sendEvent(&s.ed, &ev);
-    COMPARE_BYTES(s.m().get_row(0), "x" + gbk("中文"));
-    QCOMPARE(s.m().caret_col(), 6);
+    COMPARE_BYTES(s.m().document().get_row(0), "x" + gbk("中文"));
+    QCOMPARE(s.m().cursor().caret_col(), 6);
   }
 
   void deletionKeepsDoubleByteCharactersWhole_data() {
@@ -95,32 +95,32 @@ class TestEditor : public QObject {
     QFETCH(int, col);
     QFETCH(int, caret_after);
     Shown s("a" + gbk("中") + "b");
-    s.m().set_caret_col(col);
+    s.m().cursor().set_caret_col(col);
     QTest::keyClick(&s.ed, static_cast<Qt::Key>(key));
-    COMPARE_BYTES(s.m().get_row(0), std::string("ab"));
-    QCOMPARE(s.m().caret_col(), caret_after);
+    COMPARE_BYTES(s.m().document().get_row(0), std::string("ab"));
+    QCOMPARE(s.m().cursor().caret_col(), caret_after);
   }
 
   void backspaceAtLineStartJoinsLines() {
     Shown s("one\r\ntwo\r\nthree");
-    s.m().set_caret_row(2);
+    s.m().cursor().set_caret_row(2);
     QTest::keyClick(&s.ed, Qt::Key_Backspace);
-    QCOMPARE(s.m().row_count(), 2);
-    COMPARE_BYTES(s.m().get_row(1), std::string("twothree"));
-    QCOMPARE(s.m().current_index(), 1);
-    QCOMPARE(s.m().caret_abs_col(), 4);
+    QCOMPARE(s.m().document().row_count(), 2);
+    COMPARE_BYTES(s.m().document().get_row(1), std::string("twothree"));
+    QCOMPARE(s.m().cursor().current_index(), 1);
+    QCOMPARE(s.m().cursor().caret_abs_col(), 4);
   }
 
   void shiftDownSelectsWholeRows() {
     Shown s("aaa\r\nbbb\r\nccc\r\nddd");
     QTest::keyClick(&s.ed, Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(&s.ed, Qt::Key_Down, Qt::ShiftModifier);
-    QCOMPARE(s.m().sel_anchor(), (EditPos{1, 0}));
-    QCOMPARE(s.m().sel_end(), (EditPos{1, 2}));
+    QCOMPARE(s.m().cursor().sel_anchor(), (EditPos{1, 0}));
+    QCOMPARE(s.m().cursor().sel_end(), (EditPos{1, 2}));
     COMPARE_BYTES(s.m().selected_text(), std::string("aaa\r\nbbb\r\n"));
     // A plain arrow collapses it.
     QTest::keyClick(&s.ed, Qt::Key_Right);
-    QVERIFY(!s.m().has_selection());
+    QVERIFY(!s.m().cursor().has_selection());
   }
 
   void downScrollsOnceTheCaretReachesTheBottom() {
@@ -130,24 +130,24 @@ class TestEditor : public QObject {
     const int lh = s.ed.line_height();
     const int last_row = (s.ed.client_rect().height() - 20) / lh + 1;
     for (int i = 0; i < last_row; ++i) QTest::keyClick(&s.ed, Qt::Key_Down);
-    QCOMPARE(s.m().caret_row(), last_row);
-    QCOMPARE(s.m().top_line(), 0);
+    QCOMPARE(s.m().cursor().caret_row(), last_row);
+    QCOMPARE(s.m().cursor().top_line(), 0);
     QTest::keyClick(&s.ed, Qt::Key_Down);
     QTest::keyClick(&s.ed, Qt::Key_Down);
-    QCOMPARE(s.m().caret_row(), last_row);
-    QCOMPARE(s.m().top_line(), 2);
+    QCOMPARE(s.m().cursor().caret_row(), last_row);
+    QCOMPARE(s.m().cursor().top_line(), 2);
   }
 
   void tabIndentsASelection() {
     Shown s("abcd\r\nefgh\r\nijkl");
-    s.m().set_sel_anchor(EditPos{3, 0});
-    s.m().set_sel_end(EditPos{2, 2});
+    s.m().cursor().set_sel_anchor(EditPos{3, 0});
+    s.m().cursor().set_sel_end(EditPos{2, 2});
     QTest::keyClick(&s.ed, Qt::Key_Tab);
-    COMPARE_BYTES(s.m().get_row(0), std::string("ab cd"));
-    COMPARE_BYTES(s.m().get_row(1), std::string(" efgh"));
-    COMPARE_BYTES(s.m().get_row(2), std::string(" ijkl"));
+    COMPARE_BYTES(s.m().document().get_row(0), std::string("ab cd"));
+    COMPARE_BYTES(s.m().document().get_row(1), std::string(" efgh"));
+    COMPARE_BYTES(s.m().document().get_row(2), std::string(" ijkl"));
     QTest::keyClick(&s.ed, Qt::Key_Backtab, Qt::ShiftModifier);
-    COMPARE_BYTES(s.m().get_all_text(), std::string("abcd\r\nefgh\r\nijkl\r\n"));
+    COMPARE_BYTES(s.m().document().get_all_text(), std::string("abcd\r\nefgh\r\nijkl\r\n"));
   }
 
   void doubleClickSelectsAWordAndTheReleaseKeepsIt() {
@@ -169,7 +169,7 @@ class TestEditor : public QObject {
     const int lh = s.ed.line_height();
     QTest::mousePress(&s.ed, Qt::LeftButton, {}, o + QPoint(s.ed.px_width("a") + 1, 2));
     QTest::mouseRelease(&s.ed, Qt::LeftButton, {}, o + QPoint(300, lh + 2));
-    QCOMPARE(s.m().sel_end(), (EditPos{3, 1}));
+    QCOMPARE(s.m().cursor().sel_end(), (EditPos{3, 1}));
     COMPARE_BYTES(s.m().selected_text(), std::string("bcdef\r\nxy"));
   }
 
@@ -180,19 +180,19 @@ class TestEditor : public QObject {
     QTest::keyClick(&s.ed, Qt::Key_C, Qt::ControlModifier);
     Shown t("");
     QTest::keyClick(&t.ed, Qt::Key_V, Qt::ControlModifier);
-    COMPARE_BYTES(t.m().get_row(0), odd);
+    COMPARE_BYTES(t.m().document().get_row(0), odd);
     // Text another program put there arrives converted to GBK.
     QGuiApplication::clipboard()->setText(QString::fromUtf8("汉字"));
     Shown u("");
     QTest::keyClick(&u.ed, Qt::Key_V, Qt::ControlModifier);
-    COMPARE_BYTES(u.m().get_row(0), gbk("汉字"));
+    COMPARE_BYTES(u.m().document().get_row(0), gbk("汉字"));
   }
 
   void oddRowsCarryTheBand() {
     Shown s("\r\n\r\n\r\n\r\n");
     s.ed.set_alternation_paint(true);
     s.ed.set_alternation_paint_color(QColor(10, 200, 30));
-    s.m().set_top_line(1);
+    s.m().cursor().set_top_line(1);
     const QImage img = s.ed.grab().toImage();
     const QPoint o = s.ed.client_rect().topLeft() + QPoint(50, 2);
     const int lh = s.ed.line_height();
@@ -204,8 +204,8 @@ class TestEditor : public QObject {
   void selectionHighlightsCharacterCellsOnly() {
     Shown s("abc\r\nwwwwww\r\nlast");
     s.ed.set_alternation_paint(false);
-    s.m().set_sel_anchor(EditPos{2, 0});
-    s.m().set_sel_end(EditPos{2, 2});
+    s.m().cursor().set_sel_anchor(EditPos{2, 0});
+    s.m().cursor().set_sel_end(EditPos{2, 2});
     const QImage img = s.ed.grab().toImage();
     const QColor hl = s.ed.palette().color(QPalette::Highlight);
     const QPoint o = s.ed.client_rect().topLeft();
@@ -382,7 +382,7 @@ class TestEditor : public QObject {
     write_file(path, "again\r\n");
     Boxes yes(true);
     tabs.reload_check();
-    COMPARE_BYTES(page->page_editor->model().get_all_text(), std::string("again\r\n"));
+    COMPARE_BYTES(page->page_editor->model().document().get_all_text(), std::string("again\r\n"));
     QCOMPARE(page->caption(), QString("r.txt"));
   }
 

@@ -85,7 +85,8 @@ class TestEditorPages : public QObject {
     EditorView* ed = win.open(path);
     QVERIFY(ed);
     QCOMPARE(win.format(), format);
-    QCOMPARE(QString::fromStdString(ed->model().page().to_utf8(ed->model().get_row(0))),
+    QCOMPARE(QString::fromStdString(
+                 ed->model().document().page().to_utf8(ed->model().document().get_row(0))),
              first_line);
     QTest::keyClick(ed, Qt::Key_End);
     QInputMethodEvent ev;
@@ -118,9 +119,9 @@ class TestEditorPages : public QObject {
     box->find_box()->setEditText(QString::fromUtf8("章節"));
     box->findChild<QPushButton*>("Button_ok1")->click();
     QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('|')));
-    QCOMPARE(ed->model().sel_anchor(), (EditPos{1, 0}));
+    QCOMPARE(ed->model().cursor().sel_anchor(), (EditPos{1, 0}));
     QTest::keyClick(ed, Qt::Key_F3);
-    QCOMPARE(ed->model().sel_anchor(), (EditPos{second, 0}));
+    QCOMPARE(ed->model().cursor().sel_anchor(), (EditPos{second, 0}));
     QVERIFY(boxes.texts.isEmpty());
     QTest::keyClick(ed, Qt::Key_F3);
     QCOMPARE(boxes.texts, QStringList{"没找到。"});
@@ -132,11 +133,11 @@ class TestEditorPages : public QObject {
     Win win;
     EditorView* ed = win.open(path);
     QVERIFY(ed);
-    ed->model().set_caret_col(5);
+    ed->model().cursor().set_caret_col(5);
     QTest::keyClick(ed, Qt::Key_Shift);
     QCOMPARE(win.code(), QString::fromUtf8("中 U+4E2D,H=2D 4E"));
     QCOMPARE(win.w.findChild<QLineEdit*>("Edit_code1")->text(), QString::fromUtf8("中"));
-    ed->model().set_caret_col(2);
+    ed->model().cursor().set_caret_col(2);
     QTest::keyClick(ed, Qt::Key_Shift);
     QCOMPARE(win.code(), QString("z D=122,H=7A"));
   }
@@ -149,7 +150,8 @@ class TestEditorPages : public QObject {
     QVERIFY(ed);
     QCOMPARE(win.format(), QString::fromUtf8("Big5 · LF"));
     auto shown = [ed] {
-      return QString::fromStdString(ed->model().page().to_utf8(ed->model().get_row(0)));
+      return QString::fromStdString(
+          ed->model().document().page().to_utf8(ed->model().document().get_row(0)));
     };
     QCOMPARE(shown(), QString::fromUtf8("中文"));
     {
@@ -172,7 +174,7 @@ class TestEditorPages : public QObject {
       QVERIFY(no.texts[0].contains(QString::fromUtf8("未保存的改动")));
     }
     QCOMPARE(win.format(), QString::fromUtf8("Big5 · LF"));
-    COMPARE_BYTES(ed->model().get_row(0), std::string("x\xA4\xA4\xA4\xE5"));
+    COMPARE_BYTES(ed->model().document().get_row(0), std::string("x\xA4\xA4\xA4\xE5"));
     {
       // Odd as UTF-16: refused, named, and the text stays.
       Boxes yes(true);
@@ -181,7 +183,7 @@ class TestEditorPages : public QObject {
       QVERIFY(yes.texts[1].contains(QString::fromUtf8("奇数")));
     }
     QCOMPARE(win.format(), QString::fromUtf8("Big5 · LF"));
-    COMPARE_BYTES(ed->model().get_row(0), std::string("x\xA4\xA4\xA4\xE5"));
+    COMPARE_BYTES(ed->model().document().get_row(0), std::string("x\xA4\xA4\xA4\xE5"));
     QCOMPARE(read_file(path), raw("\xA4\xA4\xA4\xE5\n"));
   }
 

@@ -70,12 +70,12 @@ class TestEditorUtf8 : public QObject {
     QInputMethodEvent ev;
     ev.setCommitString(QString::fromUtf8("中文"));
     QApplication::sendEvent(ed, &ev);
-    COMPARE_BYTES(ed->model().get_row(0), std::string("第一行a字中文"));
+    COMPARE_BYTES(ed->model().document().get_row(0), std::string("第一行a字中文"));
     // One step left crosses the three bytes of 文; Backspace then takes 中 whole.
     QTest::keyClick(ed, Qt::Key_Left);
-    QCOMPARE(ed->model().caret_abs_col(), 17);
+    QCOMPARE(ed->model().cursor().caret_abs_col(), 17);
     QTest::keyClick(ed, Qt::Key_Backspace);
-    COMPARE_BYTES(ed->model().get_row(0), std::string("第一行a字文"));
+    COMPARE_BYTES(ed->model().document().get_row(0), std::string("第一行a字文"));
     QTest::keyClick(ed, Qt::Key_End);
     QTest::keyClick(ed, Qt::Key_Return);
     QCOMPARE(win.caption(), QString("u.txt*"));
@@ -98,7 +98,7 @@ class TestEditorUtf8 : public QObject {
     QVERIFY(to);
     QCOMPARE(win.format(), QString::fromUtf8("UTF-8 BOM · LF"));
     QTest::keyClick(to, Qt::Key_V, Qt::ControlModifier);
-    COMPARE_BYTES(to->model().get_row(0), std::string("汉字UTF-8"));
+    COMPARE_BYTES(to->model().document().get_row(0), std::string("汉字UTF-8"));
     win.tabs()->tab_strip()->set_current_sheet(win.tabs()->find_page(gbk_path.toStdString()));
     QCOMPARE(win.format(), QString::fromUtf8("GB18030 · CR LF"));
   }

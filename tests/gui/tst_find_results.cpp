@@ -178,28 +178,29 @@ class TestFindResults : public QObject {
     lq::gui::EditorView* ed = w.document_tabs()->active_editor();
     const lq::EditorModel& m = ed->model();
     QCOMPARE(selected_text(w), QByteArray("中文"));
-    QCOMPARE(m.sel_anchor(), (lq::EditPos{31, 300}));
-    QCOMPARE(m.h_offset(), 0);
+    QCOMPARE(m.cursor().sel_anchor(), (lq::EditPos{31, 300}));
+    QCOMPARE(m.cursor().h_offset(), 0);
     const int shown = ed->client_rect().height() / ed->line_height();
     QVERIFY2(shown >= 3, qPrintable(QString::number(shown)));
-    QVERIFY(qAbs(300 - m.top_line() - shown / 2) <= 1);
+    QVERIFY(qAbs(300 - m.cursor().top_line() - shown / 2) <= 1);
     QVERIFY(ed->hasFocus());
 
     select_row(w, 2);
     QTest::keyClick(view(w), Qt::Key_Enter);
     QCOMPARE(selected_text(w), QByteArray("中文"));
-    QCOMPARE(m.current_index(), 301);
+    QCOMPARE(m.cursor().current_index(), 301);
     // Scrolled so that the match is in sight, a little way in from the left edge.
-    QVERIFY(m.h_offset() > 0 && m.h_offset() < 600);
-    const int x = ed->px_width(m.row_view(301).substr(static_cast<size_t>(m.h_offset()),
-                                                      static_cast<size_t>(600 - m.h_offset())));
+    QVERIFY(m.cursor().h_offset() > 0 && m.cursor().h_offset() < 600);
+    const int x = ed->px_width(
+        m.document().row_view(301).substr(static_cast<size_t>(m.cursor().h_offset()),
+                                          static_cast<size_t>(600 - m.cursor().h_offset())));
     QVERIFY2(x > 0 && x < ed->client_rect().width() / 2, qPrintable(QString::number(x)));
 
     // A double click opens the same way.
     const QRect r = view(w)->visualRect(model(w)->index(1, 0));
     QTest::mouseDClick(view(w)->viewport(), Qt::LeftButton, {}, r.center());
-    QCOMPARE(m.current_index(), 300);
-    QCOMPARE(m.h_offset(), 0);
+    QCOMPARE(m.cursor().current_index(), 300);
+    QCOMPARE(m.cursor().h_offset(), 0);
   }
 
   // F4 and Shift+F4 walk the occurrences across files from wherever the focus is, round
@@ -210,8 +211,9 @@ class TestFindResults : public QObject {
     QStringList seen;
     auto where = [&w] {
       const lq::EditorModel& m = w.document_tabs()->active_editor()->model();
-      return QFileInfo(current_file(w)).fileName() +
-             QString(":%1:%2").arg(m.sel_anchor().line + 1).arg(m.sel_anchor().col);
+      return QFileInfo(current_file(w)).fileName() + QString(":%1:%2")
+                                                         .arg(m.cursor().sel_anchor().line + 1)
+                                                         .arg(m.cursor().sel_anchor().col);
     };
     for (int i = 0; i < 7; ++i) {
       QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &w;

@@ -167,13 +167,13 @@ class TestPanelWindows : public QObject {
 
     t->findChild<QAbstractButton*>("SpeedButton2")->click();  // 例子1
     t->findChild<QAbstractButton*>("SpeedButton1")->click();  // run
-    QCOMPARE(QString::fromStdString(t->expansion_editor()->model().get_all_text()),
+    QCOMPARE(QString::fromStdString(t->expansion_editor()->model().document().get_all_text()),
              QString("1 2 3 d\r\n11 22 33 d\r\n"));
     t->findChild<QAbstractButton*>("SpeedButton3")->click();  // 例子2 leaves the output
-    QCOMPARE(QString::fromStdString(t->expansion_editor()->model().get_all_text()),
+    QCOMPARE(QString::fromStdString(t->expansion_editor()->model().document().get_all_text()),
              QString("1 2 3 d\r\n11 22 33 d\r\n"));
     t->findChild<QAbstractButton*>("SpeedButton1")->click();
-    const std::string out = t->expansion_editor()->model().get_all_text();
+    const std::string out = t->expansion_editor()->model().document().get_all_text();
     QVERIFY(out.find("temp1") < out.find("temp2"));
 
     // Closing destroys the window with its texts; the next click starts empty.
@@ -181,7 +181,8 @@ class TestPanelWindows : public QObject {
     QVERIFY(!TemplateWindow::instance());
     button->click();
     QVERIFY(TemplateWindow::instance());
-    QCOMPARE(TemplateWindow::instance()->params_editor()->model().get_all_text(), std::string());
+    QCOMPARE(TemplateWindow::instance()->params_editor()->model().document().get_all_text(),
+             std::string());
     close_now(TemplateWindow::instance());
   }
 
@@ -267,16 +268,16 @@ class TestPanelWindows : public QObject {
     QVERIFY(ed);
     QCOMPARE(QString::fromStdString(w.document_tabs()->current_file()), p);
     const lq::EditorModel& m = ed->model();
-    QCOMPARE(m.sel_anchor(), (lq::EditPos{5, 1}));
-    QCOMPARE(m.sel_end(), (lq::EditPos{8, 1}));
-    QCOMPARE(m.top_line(), 0);  // the line in the middle, as far as the document allows
-    QCOMPARE(m.h_offset(), 0);
-    QCOMPARE(m.current_index(), 1);
+    QCOMPARE(m.cursor().sel_anchor(), (lq::EditPos{5, 1}));
+    QCOMPARE(m.cursor().sel_end(), (lq::EditPos{8, 1}));
+    QCOMPARE(m.cursor().top_line(), 0);  // the line in the middle, as far as the document allows
+    QCOMPARE(m.cursor().h_offset(), 0);
+    QCOMPARE(m.cursor().current_index(), 1);
 
     // A result of the clipboard entry opens nothing and selects nothing elsewhere.
     w.go_to_match("<剪贴板>", 0, 1);
     QCOMPARE(w.document_tabs()->current_file(), p.toStdString());
-    QCOMPARE(m.sel_anchor(), (lq::EditPos{5, 1}));
+    QCOMPARE(m.cursor().sel_anchor(), (lq::EditPos{5, 1}));
   }
 
   void wholeFileMd5() {

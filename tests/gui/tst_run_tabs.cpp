@@ -54,7 +54,9 @@ class TestRunTabs : public QObject {
     return tabs->find_page(path.toStdString());
   }
 
-  static std::string text_of(FilePage* page) { return page->page_editor->model().get_all_text(); }
+  static std::string text_of(FilePage* page) {
+    return page->page_editor->model().document().get_all_text();
+  }
 
  private slots:
   void initTestCase() {
@@ -145,19 +147,19 @@ class TestRunTabs : public QObject {
     set_up(w, {a});
     FilePage* page = open(w, a);
     lq::EditorModel& m = page->page_editor->model();
-    m.set_top_line(120);
-    m.set_caret_row(3);
-    m.set_caret_col(4);
+    m.cursor().set_top_line(120);
+    m.cursor().set_caret_row(3);
+    m.cursor().set_caret_col(4);
     QVERIFY(lq::test::start_and_wait(w));
     QVERIFY(questions_.isEmpty());  // nothing unsaved: nothing to ask
-    QCOMPARE(m.get_row(123), std::string("{line 123"));
-    QCOMPARE(m.top_line(), 120);
-    QCOMPARE(m.caret_row(), 3);
-    QCOMPARE(m.caret_col(), 4);
+    QCOMPARE(m.document().get_row(123), std::string("{line 123"));
+    QCOMPARE(m.cursor().top_line(), 120);
+    QCOMPARE(m.cursor().caret_row(), 3);
+    QCOMPARE(m.cursor().caret_col(), 4);
     QVERIFY(!page->modified && !page->changed_on_disk);
     // The text before the run is one undo away.
     m.undo_step();
-    QCOMPARE(m.get_row(123), std::string("line 123"));
+    QCOMPARE(m.document().get_row(123), std::string("line 123"));
   }
 
   void previewAndUndoOfARunAskToo() {
@@ -177,7 +179,7 @@ class TestRunTabs : public QObject {
     QVERIFY(w.document_tabs()->save_page(page));
     QVERIFY(lq::test::start_and_wait(w));
     QCOMPARE(text_of(page), std::string("{one\r\n"));
-    page->page_editor->model().set_caret_col(1);
+    page->page_editor->model().cursor().set_caret_col(1);
     QTest::keyClicks(page->page_editor, "Y");
     questions_.clear();
     w.findChild<QAction*>("N_undo_run1")->trigger();

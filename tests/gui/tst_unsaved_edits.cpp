@@ -50,7 +50,9 @@ class TestUnsavedEdits : public QObject {
     return tabs->find_page(path.toStdString());
   }
 
-  static std::string text_of(FilePage* page) { return page->page_editor->model().get_all_text(); }
+  static std::string text_of(FilePage* page) {
+    return page->page_editor->model().document().get_all_text();
+  }
 
   void hook_question() {
     lq::gui::set_unsaved_question_hook([this](const QString& t) {

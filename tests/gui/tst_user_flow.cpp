@@ -44,7 +44,7 @@ bool run(MainWindow& w) {
 
 QByteArray editor_text(MainWindow& w) {
   lq::gui::EditorView* ed = w.document_tabs()->active_editor();
-  return ed ? QByteArray::fromStdString(ed->model().get_all_text()) : "<no editor>";
+  return ed ? QByteArray::fromStdString(ed->model().document().get_all_text()) : "<no editor>";
 }
 
 }  // namespace
@@ -145,7 +145,7 @@ class TestUserFlow : public QObject {
     QCOMPARE(QString::fromStdString(w.document_tabs()->current_file()), summary);
     lq::EditorModel& m = w.document_tabs()->active_editor()->model();
     QCOMPARE(QByteArray::fromStdString(m.selected_text()), gbk("新公司"));
-    QCOMPARE(m.current_index(), 1);
+    QCOMPARE(m.cursor().current_index(), 1);
 
     // The replace as a recipe, run by lexoquill-batch on fresh copies.
     th->chkEnable()->click();

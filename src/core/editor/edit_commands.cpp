@@ -77,32 +77,32 @@ std::string code_text(std::string_view selected, const CodePage& page) {
 
 bool find_next_in(EditorModel& m, std::string_view text) {
   if (text.empty()) return false;
-  const CodePage& page = m.page();
-  const int first = std::max(0, m.current_index());
-  for (int i = first; i < m.row_count(); ++i) {
-    const std::string_view row = m.row_view(i);
+  const CodePage& page = m.document().page();
+  const int first = std::max(0, m.cursor().current_index());
+  for (int i = first; i < m.document().row_count(); ++i) {
+    const std::string_view row = m.document().row_view(i);
     // On the current line the search starts at the caret, and the match found there is
     // the one selected: otherwise a match before the caret would be found again and again.
     const size_t from =
-        i == first ? char_ceil(row, static_cast<size_t>(m.caret_abs_col() - 1), page) : 0;
+        i == first ? char_ceil(row, static_cast<size_t>(m.cursor().caret_abs_col() - 1), page) : 0;
     const size_t at = find_chars(row, text, false, page, from);
     if (at == std::string_view::npos) continue;
     const int p = static_cast<int>(at) + 1;
     const int end = p + static_cast<int>(text.size());
-    m.set_sel_anchor(EditPos{p, i});
-    m.set_sel_end(EditPos{end, i});
-    m.set_top_line(i);
-    m.set_caret_row(0);
+    m.cursor().set_sel_anchor(EditPos{p, i});
+    m.cursor().set_sel_end(EditPos{end, i});
+    m.cursor().set_top_line(i);
+    m.cursor().set_caret_row(0);
     // A match left of the view brings the view back to the line's start.
-    if (end - m.h_offset() < 1) m.set_h_offset(0);
-    m.set_caret_col(end - m.h_offset());
+    if (end - m.cursor().h_offset() < 1) m.cursor().set_h_offset(0);
+    m.cursor().set_caret_col(end - m.cursor().h_offset());
     return true;
   }
   return false;
 }
 
 bool find_next_in(EditorModel& m, std::string_view text, const CodePage& text_page) {
-  const CodePage& page = m.page();
+  const CodePage& page = m.document().page();
   if (&text_page == &page) return find_next_in(m, text);
   std::string bytes, missing;
   if (!page.from_utf8_exact(text_page.to_utf8(text), bytes, missing)) return false;

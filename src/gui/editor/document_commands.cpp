@@ -62,7 +62,7 @@ QMenu* make_convert_menu(QMenu* file, DocumentTabs* tabs) {
   }
   QObject::connect(menu, &QMenu::aboutToShow, menu, [tabs, targets] {
     const EditorView* ed = tabs->active_editor();
-    for (auto [a, page] : targets) a->setChecked(ed && &ed->model().page() == page);
+    for (auto [a, page] : targets) a->setChecked(ed && &ed->model().document().page() == page);
   });
   QObject::connect(file, &QMenu::aboutToShow, menu,
                    [menu, tabs] { menu->setEnabled(tabs->active_editor() != nullptr); });

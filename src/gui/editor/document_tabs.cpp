@@ -120,7 +120,7 @@ FilePage* DocumentTabs::new_page() {
   ed->setFont(editor_font_);
   ed->set_alternation_paint(alternation_);
   ed->set_alternation_paint_color(alternation_color_);
-  ed->model().set_undo_limits(undo_limits_);
+  ed->model().document().set_undo_limits(undo_limits_);
   if (editor_menu_) ed->set_context_menu(editor_menu_);
   connect(ed, qOverload<>(&EditorView::content_changed), this,
           [this, page] { mark_modified(page); });
@@ -193,7 +193,7 @@ bool DocumentTabs::save_page(FilePage* page) {
                               .arg(path_to_q(path));
       if (!msg_box(ask, true, window(), kInfoCaption)) return false;
     }
-    const LostAttributes lost = page->page_editor->model().save_file(path);
+    const LostAttributes lost = page->page_editor->model().document().save_file(path);
     if (!lost.empty())
       msg_box(QString::fromUtf8("文件 \"%1\" 已保存, 但未能保留它原有的%2.")
                   .arg(path_to_q(path), lost_attributes_text(lost)),
@@ -219,7 +219,7 @@ bool DocumentTabs::reload_page(FilePage* page, LoadFailure* why) {
   EditorView* ed = page->page_editor;
   EditorModel& m = ed->model();
   // Loading puts the view at the top; the user keeps reading where they were.
-  const int top = m.top_line(), h = m.h_offset();
+  const int top = m.cursor().top_line(), h = m.cursor().h_offset();
   if (!is_file(page->file_path)) return false;
   m.record_undo();
   LoadFailure failure = LoadFailure::None;
@@ -229,8 +229,8 @@ bool DocumentTabs::reload_page(FilePage* page, LoadFailure* why) {
     if (why) *why = failure;
     return false;
   }
-  m.set_top_line(std::min(top, std::max(0, m.row_count() - 1)));
-  m.set_h_offset(h);
+  m.cursor().set_top_line(std::min(top, std::max(0, m.document().row_count() - 1)));
+  m.cursor().set_h_offset(h);
   ed->refresh_scrollbars();
   ed->update_text();
   page->file_stamp_saved = page->file_stamp_seen = file_stamp(page->file_path);
@@ -376,7 +376,7 @@ void DocumentTabs::convert_active(const CodePage& target) {
     return parts.join(QLatin1Char(' '));
   };
   const QString to = QString::fromUtf8(target.name());
-  const QString own = QString::fromUtf8(ed->model().page().name());
+  const QString own = QString::fromUtf8(ed->model().document().page().name());
   QString text;
   if (!found.undecodable.empty()) {
     text = QString::fromUtf8("不能转换为 %1: 以下字节在 %2 中不是字符: %3")
@@ -399,7 +399,7 @@ void DocumentTabs::set_editor_menu(QMenu* menu) {
 
 void DocumentTabs::set_undo_limits(const UndoLimits& limits) {
   undo_limits_ = limits;
-  for (FilePage* page : pages()) page->page_editor->model().set_undo_limits(limits);
+  for (FilePage* page : pages()) page->page_editor->model().document().set_undo_limits(limits);
 }
 
 void DocumentTabs::set_alternation(bool on, const QColor& color) {

@@ -110,7 +110,8 @@ QMenu* EditCommands::build_popup() {
   model_item(menu, "N_p_undo1", "撤消", &EditorModel::undo_step);
   model_item(menu, "N_p_redo1", "重做", &EditorModel::redo_step);
   menu->addSeparator();
-  model_item(menu, "N_p_all1", "全选    Ctrl+A", &EditorModel::select_all);
+  connect(add_item(menu, "N_p_all1", "全选    Ctrl+A"), &QAction::triggered, this,
+          [this] { on_editor([](EditorView& ed) { ed.model().cursor().select_all(); }); });
   menu->addSeparator();
 
   QMenu* web = menu->addMenu(QString::fromUtf8("粘贴 - 网页兼容"));
@@ -163,7 +164,7 @@ void EditCommands::fill_edit_menu(QMenu* menu) {
           &EditCommands::find_next);
   menu->addSeparator();
   connect(add_item(menu, "N_wrap1", "自动折行[切换]", 12000007), &QAction::triggered, this, [this] {
-    on_editor([](EditorView& ed) { ed.model().set_wrap(!ed.model().auto_line()); });
+    on_editor([](EditorView& ed) { ed.model().set_wrap(!ed.model().document().auto_line()); });
   });
 }
 
@@ -194,7 +195,7 @@ void EditCommands::fill_tool_menu(QMenu* menu) {
 
 void EditCommands::copy_as_web() {
   on_editor([](EditorView& ed) {
-    const CodePage& page = ed.model().page();
+    const CodePage& page = ed.model().document().page();
     try {
       SystemEditorClipboard().set_text(as_web_text(ed.model().selected_text(), page), page);
     } catch (...) {
@@ -204,7 +205,7 @@ void EditCommands::copy_as_web() {
 
 void EditCommands::copy_as_code() {
   on_editor([](EditorView& ed) {
-    const CodePage& page = ed.model().page();
+    const CodePage& page = ed.model().document().page();
     try {
       SystemEditorClipboard().set_text(code_text(ed.model().selected_text(), page), page);
     } catch (...) {
@@ -215,14 +216,14 @@ void EditCommands::copy_as_code() {
 void EditCommands::insert_date() {
   on_editor([](EditorView& ed) {
     const QString date = date_text(QDateTime::currentDateTime());
-    ed.model().insert_text(ed.model().page().from_utf8(date.toStdString()));
+    ed.model().insert_text(ed.model().document().page().from_utf8(date.toStdString()));
   });
 }
 
 void EditCommands::copy_unicode() {
   on_editor([](EditorView& ed) {
     const std::string text = ed.model().selected_text();
-    const CodePage& page = ed.model().page();
+    const CodePage& page = ed.model().document().page();
     try {
       SystemEditorClipboard().set_text(text, page);
       set_unicode_text(page.to_utf16(text));
@@ -233,7 +234,7 @@ void EditCommands::copy_unicode() {
 
 void EditCommands::paste_unicode() {
   on_editor([](EditorView& ed) {
-    const std::string text = ed.model().page().from_utf16(get_unicode_text());
+    const std::string text = ed.model().document().page().from_utf16(get_unicode_text());
     if (!text.empty()) ed.model().insert_text(text);
   });
 }
@@ -271,7 +272,7 @@ void EditCommands::find_next() {
 
 void EditCommands::set_number_mark(int digit) {
   if (FilePage* page = tabs_->active_page())
-    number_marks_.set_mark(digit, page->file_path, page->page_editor->model().top_line());
+    number_marks_.set_mark(digit, page->file_path, page->page_editor->model().cursor().top_line());
 }
 
 void EditCommands::go_number_mark(int digit) {
@@ -280,7 +281,7 @@ void EditCommands::go_number_mark(int digit) {
   // A file that has gone since leaves whatever tab is active alone.
   FilePage* page = tabs_->active_page();
   if (!page || page != tabs_->find_page(mark->path)) return;
-  page->page_editor->model().set_top_line(mark->top_line);
+  page->page_editor->model().cursor().set_top_line(mark->top_line);
   page->page_editor->refresh_scrollbars();
   page->page_editor->update_text();
 }
@@ -319,15 +320,16 @@ void EditCommands::show_char_code() {
   if (!ed) return;
   const EditorModel& m = ed->model();
   const std::string line = m.current_line();
-  if (CharCode code; unicode_char_code(line, m.caret_abs_col(), m.page(), code))
+  if (CharCode code; unicode_char_code(line, m.cursor().caret_abs_col(), m.document().page(), code))
     code_display_->show_char(code);
   else
-    code_display_->show_byte(code_byte(line, m.caret_abs_col()));
+    code_display_->show_byte(code_byte(line, m.cursor().caret_abs_col()));
 }
 
 void EditCommands::show_format() {
   const EditorView* ed = editor();
-  format_display_->setText(ed ? QString::fromStdString(ed->model().format_text()) : QString());
+  format_display_->setText(ed ? QString::fromStdString(ed->model().document().format_text())
+                              : QString());
 }
 
 void EditCommands::show_java_form() {

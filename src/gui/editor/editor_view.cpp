@@ -38,32 +38,59 @@ QString display_text(std::string_view bytes, const CodePage& page) {
   return s;
 }
 
-// The Windows virtual-key code of a key the editor left alone; only its range matters to the
-// change rule, so keys without an obvious code get one above the navigation keys.
-int virtual_key(const QKeyEvent* e) {
-  const int k = e->key();
-  if (k >= Qt::Key_A && k <= Qt::Key_Z) return k;
-  if (k >= Qt::Key_0 && k <= Qt::Key_9) return k;
-  if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return 112 + (k - Qt::Key_F1);
-  switch (k) {
-    case Qt::Key_Space:
-      return 32;
-    case Qt::Key_Escape:
-      return 27;
-    case Qt::Key_Shift:
-      return 16;
-    case Qt::Key_Control:
-      return 17;
-    case Qt::Key_Alt:
-      return 18;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-      return 9;
-    case Qt::Key_Insert:
-      return 45;
+// What a key means to the editor. Delete, Backspace, Enter and the caret keys mean the same
+// with any modifier; with Ctrl every other key is a command or nothing.
+EditKey edit_key(const QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_Delete:
+      return EditKey::Delete;
+    case Qt::Key_Backspace:
+      return EditKey::Backspace;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return EditKey::Enter;
+    case Qt::Key_Up:
+      return EditKey::Up;
+    case Qt::Key_Down:
+      return EditKey::Down;
+    case Qt::Key_Left:
+      return EditKey::Left;
+    case Qt::Key_Right:
+      return EditKey::Right;
+    case Qt::Key_PageUp:
+      return EditKey::PageUp;
+    case Qt::Key_PageDown:
+      return EditKey::PageDown;
+    case Qt::Key_Home:
+      return EditKey::Home;
+    case Qt::Key_End:
+      return EditKey::End;
     default:
-      return 255;
+      break;
   }
+  if (e->modifiers() & Qt::ControlModifier) {
+    switch (e->key()) {
+      case Qt::Key_V:
+        return EditKey::Paste;
+      case Qt::Key_C:
+        return EditKey::Copy;
+      case Qt::Key_X:
+        return EditKey::Cut;
+      case Qt::Key_A:
+        return EditKey::SelectAll;
+      case Qt::Key_Z:
+        return e->modifiers() & Qt::ShiftModifier ? EditKey::Redo : EditKey::Undo;
+      case Qt::Key_W:
+        return EditKey::SelectWord;
+      case Qt::Key_L:
+        return EditKey::CopyLine;
+      default:
+        return EditKey::CtrlOther;
+    }
+  }
+  if (e->key() == Qt::Key_Tab) return EditKey::Tab;
+  if (e->key() == Qt::Key_Backtab) return EditKey::Backtab;
+  return EditKey::Other;
 }
 
 }  // namespace
@@ -132,16 +159,16 @@ EditorView::EditorView(QWidget* parent) : QWidget(parent) {
   auto add = [this](const char* caption, auto action) {
     connect(own_menu_->addAction(QString::fromUtf8(caption)), &QAction::triggered, this,
             [this, action] {
-              (model_.*action)();
+              action(model_);
               update_text();
             });
   };
-  add("撤消", &EditorModel::undo_step);
+  add("撤消", [](EditorModel& m) { m.undo_step(); });
   own_menu_->addSeparator();
-  add("复制", &EditorModel::copy_selection);
-  add("粘贴", &EditorModel::paste_over);
+  add("复制", [](EditorModel& m) { m.copy_selection(); });
+  add("粘贴", [](EditorModel& m) { m.paste_over(); });
   own_menu_->addSeparator();
-  add("全选", &EditorModel::select_all);
+  add("全选", [](EditorModel& m) { m.cursor().select_all(); });
   menu_ = own_menu_;
   measure_line_height();
 }
@@ -212,16 +239,16 @@ int EditorView::wrap_width_bytes() const {
 }
 
 int EditorView::px_width(std::string_view bytes) const {
-  return QFontMetrics(font()).horizontalAdvance(display_text(bytes, model_.page()));
+  return QFontMetrics(font()).horizontalAdvance(display_text(bytes, doc().page()));
 }
 
 int EditorView::col_from_x(int x) const {
-  std::string_view line = model_.row_view(model_.current_index());
-  const size_t off = static_cast<size_t>(std::max(0, model_.h_offset()));
+  std::string_view line = doc().row_view(cursor().current_index());
+  const size_t off = static_cast<size_t>(std::max(0, cursor().h_offset()));
   std::string_view r = off < line.size() ? line.substr(off) : std::string_view();
   if (r.empty()) return 1;
   const QFontMetrics fm(font());
-  const CodePage& cp = model_.page();
+  const CodePage& cp = doc().page();
   int w = 0;
   for (size_t i = 0; i < r.size();) {
     const size_t n = cp.char_len_at(r, i);
@@ -235,23 +262,23 @@ int EditorView::col_from_x(int x) const {
 }
 
 int EditorView::longest_visible() const {
-  const int last = std::min(model_.row_count() - 1, model_.top_line() + visible_rows());
+  const int last = std::min(doc().row_count() - 1, cursor().top_line() + visible_rows());
   size_t longest = 0;
-  for (int i = model_.top_line(); i <= last; ++i)
-    longest = std::max(longest, model_.row_view(i).size());
+  for (int i = cursor().top_line(); i <= last; ++i)
+    longest = std::max(longest, doc().row_view(i).size());
   return to_int(longest);
 }
 
 QPoint EditorView::caret_point() const {
-  std::string_view line = model_.row_view(model_.current_index());
-  const size_t off = static_cast<size_t>(std::max(0, model_.h_offset()));
+  std::string_view line = doc().row_view(cursor().current_index());
+  const size_t off = static_cast<size_t>(std::max(0, cursor().h_offset()));
   std::string_view r = off < line.size() ? line.substr(off) : std::string_view();
-  const size_t want = static_cast<size_t>(model_.caret_col() - 1);
+  const size_t want = static_cast<size_t>(cursor().caret_col() - 1);
   const size_t have = std::min(want, r.size());
   int x = px_width(r.substr(0, have));
   if (want > have)
     x += to_int(want - have) * QFontMetrics(font()).horizontalAdvance(QLatin1Char('A'));
-  return QPoint(x, model_.caret_row() * line_height_);
+  return QPoint(x, cursor().caret_row() * line_height_);
 }
 
 void EditorView::caret_moved() {
@@ -269,55 +296,49 @@ void EditorView::caret_moved() {
   }
 }
 
-void EditorView::go_line_end() {
-  const std::string line = model_.current_line();
+int EditorView::line_end_offset(std::string_view line, int h_offset) const {
   const int n = to_int(line.size());
   const int cw = client_rect().width();
   for (int a = 1; a <= n; ++a) {
     const int from = std::max(0, n - a - 1);  // column n − a, 0-based
-    if (px_width(std::string_view(line).substr(static_cast<size_t>(from))) >= cw) {
-      model_.set_h_offset(n - a + 1);
-      break;
-    }
+    if (px_width(line.substr(static_cast<size_t>(from))) >= cw) return n - a + 1;
   }
-  model_.set_caret_col(n - model_.h_offset() + 1);
-  const int old = model_.h_offset();
-  model_.set_h_offset(char_boundary(old + 1, line, false, model_.page()) - 1);
-  model_.set_caret_col(model_.caret_col() + old - model_.h_offset());
+  return h_offset;
 }
 
 void EditorView::refresh_scrollbars() {
-  const int rows = model_.row_count();
+  const int rows = doc().row_count();
   if (rows == 0) return;
-  vbar_->setValue(std::max(0, static_cast<int>(100.0 * model_.top_line() / rows)));
+  vbar_->setValue(std::max(0, static_cast<int>(100.0 * cursor().top_line() / rows)));
   const int lv = longest_visible();
-  if (lv != 0) hbar_->setValue(std::max(0, static_cast<int>(100.0 * (model_.h_offset() - 1) / lv)));
+  if (lv != 0)
+    hbar_->setValue(std::max(0, static_cast<int>(100.0 * (cursor().h_offset() - 1) / lv)));
 }
 
 void EditorView::v_scroll_action(int action) {
-  const int rows = model_.row_count();
+  const int rows = doc().row_count();
   switch (action) {
     case QAbstractSlider::SliderSingleStepAdd:
-      model_.set_top_line(model_.top_line() + 1);
+      cursor().set_top_line(cursor().top_line() + 1);
       break;
     case QAbstractSlider::SliderSingleStepSub:
-      model_.set_top_line(model_.top_line() - 1);
+      cursor().set_top_line(cursor().top_line() - 1);
       break;
     case QAbstractSlider::SliderPageStepAdd:
-      model_.set_top_line(model_.top_line() + 10);
+      cursor().set_top_line(cursor().top_line() + 10);
       break;
     case QAbstractSlider::SliderPageStepSub:
-      model_.set_top_line(model_.top_line() - 10);
+      cursor().set_top_line(cursor().top_line() - 10);
       break;
     case QAbstractSlider::SliderToMinimum:
-      model_.set_top_line(0);
+      cursor().set_top_line(0);
       break;
     case QAbstractSlider::SliderToMaximum:
-      model_.set_top_line(rows);
+      cursor().set_top_line(rows);
       break;
     case QAbstractSlider::SliderMove: {
       const int p = vbar_->sliderPosition();
-      model_.set_top_line(p == 0 ? 0 : static_cast<int>(1.0 * rows * p / 100) + 1);
+      cursor().set_top_line(p == 0 ? 0 : static_cast<int>(1.0 * rows * p / 100) + 1);
       update_text();
       return;  // the bar shows p
     }
@@ -332,20 +353,20 @@ void EditorView::v_scroll_action(int action) {
 void EditorView::h_scroll_action(int action) {
   switch (action) {
     case QAbstractSlider::SliderSingleStepAdd:
-      model_.set_h_offset(model_.h_offset() + 1);
+      cursor().set_h_offset(cursor().h_offset() + 1);
       break;
     case QAbstractSlider::SliderSingleStepSub:
-      model_.set_h_offset(model_.h_offset() - 1);
+      cursor().set_h_offset(cursor().h_offset() - 1);
       break;
     case QAbstractSlider::SliderToMinimum:
-      model_.set_h_offset(0);
+      cursor().set_h_offset(0);
       break;
     case QAbstractSlider::SliderToMaximum:
-      model_.set_h_offset(longest_visible());
+      cursor().set_h_offset(longest_visible());
       break;
     case QAbstractSlider::SliderMove: {
       const int p = hbar_->sliderPosition();
-      model_.set_h_offset(p == 0 ? 0 : longest_visible() * p / 100);
+      cursor().set_h_offset(p == 0 ? 0 : longest_visible() * p / 100);
       break;
     }
     default:
@@ -379,16 +400,16 @@ void EditorView::paintEvent(QPaintEvent*) {
   const int lh = line_height_;
   const int ascent = QFontMetrics(font()).ascent();
   const int v = cr.height() / lh;
-  const int top = model_.top_line();
-  const int last = std::min(model_.row_count() - 1, top + v);
-  const int h = model_.h_offset();
+  const int top = cursor().top_line();
+  const int last = std::min(doc().row_count() - 1, top + v);
+  const int h = cursor().h_offset();
   const QColor text_color = palette().color(QPalette::Text);
-  const CodePage& cp = model_.page();
+  const CodePage& cp = doc().page();
 
-  model_.normalize_selection();
-  const EditPos s = model_.norm_start(), e = model_.norm_end();
+  cursor().normalize_selection();
+  const EditPos s = cursor().norm_start(), e = cursor().norm_end();
   const bool selected =
-      model_.has_selection() && s.line < model_.row_count() && e.line < model_.row_count();
+      cursor().has_selection() && s.line < doc().row_count() && e.line < doc().row_count();
 
   p.setPen(text_color);
   for (int i = top; i <= last; ++i) {
@@ -397,7 +418,7 @@ void EditorView::paintEvent(QPaintEvent*) {
       p.fillRect(0, y, cr.width(), lh, alternation_paint_color_);
     // A row inside the selection is drawn whole by the selection pass.
     if (selected && i > s.line && i < e.line) continue;
-    std::string_view row = model_.row_view(i);
+    std::string_view row = doc().row_view(i);
     const int from = char_boundary(h + 1, row, true, cp);
     const int to = char_boundary(from + kMaxDrawn, row, true, cp);
     if (from <= to_int(row.size()))
@@ -414,7 +435,7 @@ void EditorView::paintEvent(QPaintEvent*) {
     const QFontMetrics fm(font());
     p.setPen(hl_text);
     for (int i = std::max(s.line, top); i <= std::min(e.line, last); ++i) {
-      std::string_view row = model_.row_view(i);
+      std::string_view row = doc().row_view(i);
       int a = 1, b = to_int(row.size()) + 1;
       if (i == s.line) a = s.col;
       if (i == e.line) b = e.col;
@@ -445,8 +466,7 @@ void EditorView::paintEvent(QPaintEvent*) {
 
 void EditorView::resizeEvent(QResizeEvent*) {
   layout_bars();
-  model_.set_wrap_width(wrap_width_bytes());
-  if (model_.auto_line()) model_.rewrap(wrap_width_bytes());
+  model_.document().rewrap(wrap_width_bytes());
 }
 
 // ---- Keys ----
@@ -465,141 +485,19 @@ void EditorView::focusOutEvent(QFocusEvent* e) {
   update_text();
 }
 
-void EditorView::sel(bool shift) {
-  if (shift)
-    model_.extend_selection();
-  else
-    model_.collapse_selection();
-}
-
-bool EditorView::navigation_key(QKeyEvent* e) {
-  const bool shift = e->modifiers() & Qt::ShiftModifier;
-  const bool ctrl = e->modifiers() & Qt::ControlModifier;
-  EditorModel& m = model_;
-  const int v = visible_rows();
-  const QPoint pt = caret_point();
-  switch (e->key()) {
-    case Qt::Key_Down:
-      sel(shift);
-      if (ctrl)
-        m.set_top_line(m.top_line() + 1);
-      else if (m.caret_row() > (client_rect().height() - 20) / line_height_)
-        m.set_top_line(m.top_line() + 1);
-      else
-        m.set_caret_row(m.caret_row() + 1);
-      sel(shift);
-      break;
-    case Qt::Key_Up:
-      sel(shift);
-      if (m.caret_row() == 0 || ctrl) {
-        if (m.top_line() > 0) m.set_top_line(m.top_line() - 1);
-      } else {
-        m.set_caret_row(m.caret_row() - 1);
-      }
-      sel(shift);
-      break;
-    case Qt::Key_Left:
-      sel(shift);
-      if (m.caret_col() == 1 && m.h_offset() > 0) {
-        const int old = m.h_offset();
-        m.set_h_offset(old - 10);
-        m.set_h_offset(char_boundary(m.h_offset() + 1, m.current_line(), false, m.page()) - 1);
-        m.set_caret_col(1 + old - m.h_offset());
-      } else if (m.caret_col() > 1) {
-        m.set_caret_col(m.caret_col() - 1);
-      }
-      m.fix_caret_dbcs(false);
-      sel(shift);
-      break;
-    case Qt::Key_Right:
-      sel(shift);
-      if (pt.x() < client_rect().width() - kEdgeMargin) {
-        m.set_caret_col(m.caret_col() + 1);
-      } else {
-        const int old = m.h_offset();
-        const std::string line = m.current_line();
-        m.set_h_offset(old + 10);
-        m.set_h_offset(char_boundary(m.h_offset() + 1, line, false, m.page()) + 1);
-        // The view never starts inside a character of more than two bytes.
-        m.set_h_offset(char_boundary(m.h_offset() + 1, line, true, m.page()) - 1);
-        m.set_caret_col(m.caret_col() + old - m.h_offset());
-      }
-      m.fix_caret_dbcs(true);
-      sel(shift);
-      break;
-    case Qt::Key_PageDown:
-      sel(shift);
-      m.set_top_line(m.top_line() + v - 1);
-      sel(shift);
-      break;
-    case Qt::Key_PageUp:
-      sel(shift);
-      m.set_top_line(m.top_line() - v + 1);
-      sel(shift);
-      break;
-    case Qt::Key_Home:
-      sel(shift);
-      m.set_h_offset(0);
-      m.set_caret_col(1);
-      if (ctrl) {
-        m.set_top_line(0);
-        m.set_caret_row(0);
-      }
-      sel(shift);
-      break;
-    case Qt::Key_End:
-      sel(shift);
-      go_line_end();
-      if (ctrl) {
-        m.set_top_line(m.row_count() - v);
-        m.set_h_offset(0);
-      }
-      sel(shift);
-      break;
-    default:
-      return false;
-  }
-  update_text();
-  return true;
-}
-
-bool EditorView::ctrl_key(QKeyEvent* e) {
-  const bool shift = e->modifiers() & Qt::ShiftModifier;
-  EditorModel& m = model_;
-  switch (e->key()) {
-    case Qt::Key_V:
-      m.paste_over();
-      break;
-    case Qt::Key_C:
-      m.copy_selection();
-      break;
-    case Qt::Key_X:
-      m.cut_selection();
-      break;
-    case Qt::Key_A:
-      m.select_all();
-      break;
-    case Qt::Key_Z:
-      if (shift)
-        m.redo_step();
-      else
-        m.undo_step();
-      break;
-    case Qt::Key_W:
-      m.select_word();
-      break;
-    case Qt::Key_L:
-      m.copy_line();
-      break;
-    default:
-      break;
-  }
-  update_text();
-  return true;  // every key pressed with Ctrl is the editor's
+CaretView EditorView::caret_view() const {
+  CaretView v;
+  v.rows = visible_rows();
+  v.scroll_row = (client_rect().height() - 20) / line_height_;
+  v.at_right_edge = caret_point().x() >= client_rect().width() - kEdgeMargin;
+  v.end_offset = [this](std::string_view line, int h_offset) {
+    return line_end_offset(line, h_offset);
+  };
+  return v;
 }
 
 void EditorView::type_bytes(std::string_view bytes) {
-  for (std::string_view ch : model_.page().split_chars(bytes)) {
+  for (std::string_view ch : doc().page().split_chars(bytes)) {
     const bool edge = caret_point().x() >= client_rect().width() - kEdgeMargin;
     model_.type_chars(ch, edge);
   }
@@ -609,42 +507,27 @@ void EditorView::type_bytes(std::string_view bytes) {
 void EditorView::keyPressEvent(QKeyEvent* e) {
   emit key_pressed(e);
   const Qt::KeyboardModifiers mods = e->modifiers();
-  const bool ctrl = mods & Qt::ControlModifier;
-  const int key = e->key();
-  bool consumed = true;
-  if (key == Qt::Key_Delete) {
-    model_.delete_key();
-  } else if (key == Qt::Key_Backspace) {
-    model_.backspace_key();
-  } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    model_.enter_key();
-  } else if (navigation_key(e)) {
-  } else if (ctrl) {
-    ctrl_key(e);
-  } else if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) &&
-             model_.tab_key(key == Qt::Key_Backtab || (mods & Qt::ShiftModifier))) {
-  } else {
-    consumed = false;
-  }
-  if (!consumed) {
-    model_.key_down_unconsumed(virtual_key(e));
-    // The character the key produces, as its bytes in the document's code page.
-    QString text = e->text();
-    if (key == Qt::Key_Backtab) text = QStringLiteral("\t");
-    if (!text.isEmpty() && !(mods & Qt::AltModifier)) {
-      const ushort c = text.at(0).unicode();
-      if (c == 8 || c == 13 || c == 127) text.clear();
-      if (!text.isEmpty()) type_bytes(model_.page().from_utf8(text.toStdString()));
-    }
-  }
+  const EditKey key = edit_key(e);
+  if (!model_.key_down(key, mods & Qt::ShiftModifier, mods & Qt::ControlModifier, caret_view()))
+    type_key_text(e);
   refresh_scrollbars();
   update_text();
   e->accept();
 }
 
+void EditorView::type_key_text(const QKeyEvent* e) {
+  // The character the key produces, as its bytes in the document's code page.
+  QString text = e->text();
+  if (e->key() == Qt::Key_Backtab) text = QStringLiteral("\t");
+  if (text.isEmpty() || (e->modifiers() & Qt::AltModifier)) return;
+  const ushort c = text.at(0).unicode();
+  if (c == 8 || c == 13 || c == 127) return;
+  type_bytes(doc().page().from_utf8(text.toStdString()));
+}
+
 void EditorView::inputMethodEvent(QInputMethodEvent* e) {
   if (!e->commitString().isEmpty()) {
-    type_bytes(model_.page().from_utf8(e->commitString().toStdString()));
+    type_bytes(doc().page().from_utf8(e->commitString().toStdString()));
     model_.notify_change();
     refresh_scrollbars();
   }
@@ -670,9 +553,9 @@ QVariant EditorView::inputMethodQuery(Qt::InputMethodQuery q) const {
 
 void EditorView::place_caret(const QPoint& pos) {
   const QPoint c = pos - client_rect().topLeft();
-  model_.set_caret_row(std::max(0, c.y()) / line_height_);
-  model_.set_caret_col(col_from_x(c.x()));
-  model_.fix_caret_dbcs(false);
+  cursor().set_caret_row(std::max(0, c.y()) / line_height_);
+  cursor().set_caret_col(col_from_x(c.x()));
+  cursor().fix_caret_dbcs(false);
 }
 
 void EditorView::mousePressEvent(QMouseEvent* e) {
@@ -681,9 +564,9 @@ void EditorView::mousePressEvent(QMouseEvent* e) {
   if (dblclick_flag_) return;
   setFocus();
   place_caret(e->position().toPoint());
-  const EditPos p{model_.caret_abs_col(), model_.current_index()};
-  model_.set_sel_anchor(p);
-  model_.set_sel_end(p);
+  const EditPos p{cursor().caret_abs_col(), cursor().current_index()};
+  cursor().set_sel_anchor(p);
+  cursor().set_sel_end(p);
   mouse_selecting_ = true;
   update_text();
 }
@@ -692,7 +575,7 @@ void EditorView::mouseMoveEvent(QMouseEvent* e) {
   if (dblclick_flag_) return;
   if (mouse_selecting_ && (e->buttons() & Qt::LeftButton)) {
     place_caret(e->position().toPoint());
-    model_.set_sel_end(EditPos{model_.caret_abs_col(), model_.current_index()});
+    cursor().set_sel_end(EditPos{cursor().caret_abs_col(), cursor().current_index()});
     update_text();
     scroll_timer_->start();
   } else {
@@ -709,7 +592,7 @@ void EditorView::mouseReleaseEvent(QMouseEvent* e) {
     dblclick_flag_ = false;
   } else {
     place_caret(e->position().toPoint());
-    model_.set_sel_end(EditPos{model_.caret_abs_col(), model_.current_index()});
+    cursor().set_sel_end(EditPos{cursor().caret_abs_col(), cursor().current_index()});
     mouse_selecting_ = false;
     update_text();
   }
@@ -727,23 +610,23 @@ void EditorView::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void EditorView::scroll_tick() {
   if (!mouse_selecting_) return;
-  EditorModel& m = model_;
+  Cursor& c = cursor();
   const int v = visible_rows();
-  if (m.caret_row() >= v) {
-    m.set_top_line(m.top_line() + 1);
-    m.set_caret_row(v);
+  if (c.caret_row() >= v) {
+    c.set_top_line(c.top_line() + 1);
+    c.set_caret_row(v);
     refresh_scrollbars();
   }
-  if (m.caret_row() <= 1) {
-    m.set_top_line(m.top_line() - 1);
+  if (c.caret_row() <= 1) {
+    c.set_top_line(c.top_line() - 1);
     refresh_scrollbars();
   }
   const int x = caret_point().x();
   if (x >= client_rect().width() - kEdgeMargin) {
-    m.set_h_offset(m.h_offset() + 10);
-    m.set_caret_col(m.caret_col() - 10);
+    c.set_h_offset(c.h_offset() + 10);
+    c.set_caret_col(c.caret_col() - 10);
   } else if (x <= 0) {
-    m.set_h_offset(m.h_offset() - 10);
+    c.set_h_offset(c.h_offset() - 10);
   }
   update_text();
 }
@@ -751,9 +634,9 @@ void EditorView::scroll_tick() {
 void EditorView::wheelEvent(QWheelEvent* e) {
   const int dy = e->angleDelta().y();
   if (dy < 0)
-    model_.set_top_line(model_.top_line() + 1);
+    cursor().set_top_line(cursor().top_line() + 1);
   else if (dy > 0)
-    model_.set_top_line(model_.top_line() - 1);
+    cursor().set_top_line(cursor().top_line() - 1);
   update_text();
   refresh_scrollbars();
   e->accept();

@@ -1,6 +1,7 @@
-// EditorView as a Qt widget: it paints the rows of an EditorModel (decoded with the
-// document's code page for display only) and maps keys, the input method and the mouse onto
-// the model's operations. Every text change goes through the model.
+// EditorView as a Qt widget: it paints the rows of an EditorModel's document (decoded with
+// the document's code page for display only) and hands keys, by their meaning (EditKey), the
+// input method and the mouse to the model. Every text change and caret move goes through
+// the model.
 #pragma once
 
 #include <QColor>
@@ -57,7 +58,9 @@ class EditorView : public QWidget, private EditorClient {
   int px_width(std::string_view bytes) const;
   int col_from_x(int x) const;
   int longest_visible() const;
-  void go_line_end();
+  // The scroll offset that shows the end of line at the right edge; h_offset when the
+  // whole line fits.
+  int line_end_offset(std::string_view line, int h_offset) const;
   void refresh_scrollbars();
   // The client area: the part inside the frame and beside the scroll bars.
   QRect client_rect() const;
@@ -115,10 +118,13 @@ class EditorView : public QWidget, private EditorClient {
   void measure_line_height();
   int visible_rows() const;
   int wrap_width_bytes() const;
-  // Before and after a navigation key: extend the selection with Shift, else collapse it.
-  void sel(bool shift);
-  bool navigation_key(QKeyEvent* e);
-  bool ctrl_key(QKeyEvent* e);
+  const TextDocument& doc() const { return model_.document(); }
+  Cursor& cursor() { return model_.cursor(); }
+  const Cursor& cursor() const { return model_.cursor(); }
+  // What moving the caret needs to know of this view.
+  CaretView caret_view() const;
+  // Types what a key the editor did not consume produces.
+  void type_key_text(const QKeyEvent* e);
   void type_bytes(std::string_view bytes);
   void place_caret(const QPoint& pos);
   void scroll_tick();

@@ -102,17 +102,17 @@ TemplateWindow* TemplateWindow::instance() {
 }
 
 void TemplateWindow::expand() {
-  const std::string out = expand_template_text(params_editor_->model().get_all_text(),
-                                               template_editor_->model().get_all_text());
-  expansion_editor_->model().set_all_text(out);
+  const std::string out = expand_template_text(params_editor_->model().document().get_all_text(),
+                                               template_editor_->model().document().get_all_text());
+  expansion_editor_->model().document().set_all_text(out);
   expansion_editor_->update();
   expansion_editor_->refresh_scrollbars();
 }
 
 void TemplateWindow::load_example(int n) {
   const TemplateExample ex = template_example(n);
-  params_editor_->model().set_all_text(ex.params);
-  template_editor_->model().set_all_text(ex.tmpl);
+  params_editor_->model().document().set_all_text(ex.params);
+  template_editor_->model().document().set_all_text(ex.tmpl);
   for (EditorView* m : {params_editor_, template_editor_}) {
     m->update();
     m->refresh_scrollbars();

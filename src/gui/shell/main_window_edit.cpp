@@ -57,10 +57,10 @@ void MainWindow::limit_active_editor_lines(int n) {
   if (!ed) return;
   EditorModel& m = ed->model();
   LineList lines;
-  set_lines_text(lines, m.get_all_text());
-  split_lines_by_len(lines, lines, n, true, m.page());
-  m.set_all_text(lines_text(lines));
-  m.clear_history();
+  set_lines_text(lines, m.document().get_all_text());
+  split_lines_by_len(lines, lines, n, true, m.document().page());
+  m.document().set_all_text(lines_text(lines));
+  m.document().clear_history();
   // The text differs from the file now, so the tab shows it as changed.
   m.notify_change();
   ed->refresh_scrollbars();

@@ -21,7 +21,7 @@ int scroll_offset(const EditorView& ed, std::string_view row, size_t at, size_t 
   at = std::min(at, row.size());
   end = std::min(std::max(end, at), row.size());
   if (ed.px_width(row.substr(0, end)) <= width - 8) return 0;
-  const CodePage& page = ed.model().page();
+  const CodePage& page = ed.model().document().page();
   std::vector<size_t> starts;
   for (size_t i = 0; i < at; i += page.char_len_at(row, i)) starts.push_back(i);
   int room = width / 3;
@@ -45,19 +45,20 @@ void MainWindow::go_to_match(const std::string& path, int line, int column, int 
   if (!ed) return;
   EditorModel& m = ed->model();
   // The file may have changed since the run: stay inside the document.
-  line = std::clamp(line, 0, std::max(0, m.row_count() - 1));
+  line = std::clamp(line, 0, std::max(0, m.document().row_count() - 1));
   column = std::max(column, 1);
   if (len < 0) len = std::max(0, run_context_.find_query_len);
   ed->setFocus();
   const int rows = std::max(1, ed->client_rect().height() / std::max(1, ed->line_height()));
-  m.set_top_line(std::max(0, line - rows / 2));
-  m.set_h_offset(scroll_offset(*ed, m.row_view(line), static_cast<size_t>(column - 1),
-                               static_cast<size_t>(column - 1 + len)));
-  m.set_sel_anchor({column, line});
-  m.set_sel_end({column + len, line});
+  m.cursor().set_top_line(std::max(0, line - rows / 2));
+  m.cursor().set_h_offset(scroll_offset(*ed, m.document().row_view(line),
+                                        static_cast<size_t>(column - 1),
+                                        static_cast<size_t>(column - 1 + len)));
+  m.cursor().set_sel_anchor({column, line});
+  m.cursor().set_sel_end({column + len, line});
   // The caret sits at the end of the match, so typing continues there.
-  m.set_caret_row(line - m.top_line());
-  m.set_caret_col(column + len - m.h_offset());
+  m.cursor().set_caret_row(line - m.cursor().top_line());
+  m.cursor().set_caret_col(column + len - m.cursor().h_offset());
   ed->update();
   ed->refresh_scrollbars();
 }

@@ -116,42 +116,42 @@ TEST(LogicalFromRows, MarkersJoinAndUnmarkedRowsStartLines) {
   // as they are, markers included.
   const char* rows[] = {"0:ab", "1:cd", "x", "1:ef", "0:"};
   for (int i = 0; i < 5; ++i) {
-    m.set_caret_row(i);
+    m.cursor().set_caret_row(i);
     m.set_current_line(rows[i]);
   }
-  m.logical_from_rows();
-  EXPECT_EQ(m.logical_lines().to_lines(), (LineList{"abcd", "xef", ""}));
+  m.document().logical_from_rows();
+  EXPECT_EQ(m.document().logical_lines().to_lines(), (LineList{"abcd", "xef", ""}));
 }
 
 // A logical line that itself begins with "1:" must not become a continuation.
 TEST(Wrap, LineStartingWithMarkerSurvivesWrapSaveAndUnwrap) {
   test::Ed ed({"1:starts like a marker", "0:", "plain"});
-  ed.m.set_wrap_width(8);
+  ed.m.document().set_wrap_width(8);
   ed.m.set_wrap(true);
-  EXPECT_EQ(ed.m.rows()[0], "0:1:starts");
-  EXPECT_EQ(ed.m.get_all_text(), "1:starts like a marker\r\n0:\r\nplain");
+  EXPECT_EQ(ed.m.document().rows()[0], "0:1:starts");
+  EXPECT_EQ(ed.m.document().get_all_text(), "1:starts like a marker\r\n0:\r\nplain");
   ed.m.set_wrap(false);
   EXPECT_EQ(ed.rows(), (std::vector<std::string>{"1:starts like a marker", "0:", "plain"}));
 }
 
 TEST(Wrap, TextAndRowsFollowEachOtherBothWays) {
   test::Ed ed({"a", "b"});
-  EXPECT_EQ(ed.m.get_all_text(), "a\r\nb\r\n");
-  ed.m.set_wrap_width(10);
+  EXPECT_EQ(ed.m.document().get_all_text(), "a\r\nb\r\n");
+  ed.m.document().set_wrap_width(10);
   ed.m.set_wrap(true);
-  EXPECT_EQ(ed.m.get_all_text(), "a\r\nb");
+  EXPECT_EQ(ed.m.document().get_all_text(), "a\r\nb");
   EXPECT_EQ(ed.rows(), (std::vector<std::string>{"0:a", "0:b"}));
-  EXPECT_EQ(ed.m.get_row(1), "b");
-  ed.m.put_row(1, "xyz");
-  EXPECT_EQ(ed.m.rows()[1], "0:xyz");
+  EXPECT_EQ(ed.m.document().get_row(1), "b");
+  ed.m.document().put_row(1, "xyz");
+  EXPECT_EQ(ed.m.document().rows()[1], "0:xyz");
   // A change of the rows reaches the logical lines before they are read.
-  EXPECT_EQ(ed.m.get_all_text(), "a\r\nxyz");
-  ed.m.rewrap(5);
-  ed.m.set_all_text("abcdefgh");
+  EXPECT_EQ(ed.m.document().get_all_text(), "a\r\nxyz");
+  ed.m.document().rewrap(5);
+  ed.m.document().set_all_text("abcdefgh");
   EXPECT_EQ(ed.rows(), (std::vector<std::string>{"0:abcde", "1:fgh"}));
   // Switching to the state in force changes nothing.
   ed.m.set_wrap(true);
-  EXPECT_EQ(ed.m.get_all_text(), "abcdefgh");
+  EXPECT_EQ(ed.m.document().get_all_text(), "abcdefgh");
   ed.m.set_wrap(false);
   ed.m.set_wrap(false);
   EXPECT_EQ(ed.rows(), (std::vector<std::string>{"abcdefgh"}));
@@ -187,14 +187,14 @@ TEST(Wrap, RewrappingChangedLinesEqualsRewrappingAll) {
   std::string text;
   for (int i = 0; i < 3000; ++i)
     text += std::string(rng() % 30, 'a' + static_cast<char>(i % 26)) + "\r\n";
-  ed.m.set_wrap_width(12);
+  ed.m.document().set_wrap_width(12);
   ed.m.set_wrap(true);
-  ed.m.set_all_text(text);
+  ed.m.document().set_all_text(text);
   ed.clip.content = "p\r\nq";
   for (int step = 0; step < 400; ++step) {
     // Several changes may come between two re-wraps.
     for (int edits = 1 + static_cast<int>(rng() % 4); edits > 0; --edits) {
-      int line = static_cast<int>(rng() % static_cast<unsigned>(ed.m.row_count() + 2));
+      int line = static_cast<int>(rng() % static_cast<unsigned>(ed.m.document().row_count() + 2));
       ed.caret(1 + static_cast<int>(rng() % 14), line);
       ed.select({1 + static_cast<int>(rng() % 5), line},
                 {1 + static_cast<int>(rng() % 5), line + static_cast<int>(rng() % 3)});
@@ -221,13 +221,13 @@ TEST(Wrap, RewrappingChangedLinesEqualsRewrappingAll) {
           ed.m.paste_over();
           break;
         default:
-          ed.m.put_row(line, "1:looks like a marker");
+          ed.m.document().put_row(line, "1:looks like a marker");
           break;
       }
     }
-    LineList before = ed.m.rows().to_lines();
-    ed.m.rows_from_logical();
-    ASSERT_EQ(ed.m.rows().to_lines(), full(before, 12)) << "step " << step;
+    LineList before = ed.m.document().rows().to_lines();
+    ed.m.document().rows_from_logical();
+    ASSERT_EQ(ed.m.document().rows().to_lines(), full(before, 12)) << "step " << step;
   }
 }
 

@@ -82,15 +82,15 @@ TEST_P(FindNext, SelectsTheNextMatch) {
   ed.caret(c.caret_col, c.caret_line);
   ASSERT_EQ(find_next_in(ed.m, c.text), c.found);
   if (!c.found) {
-    EXPECT_FALSE(ed.m.has_selection());
-    EXPECT_EQ(ed.m.current_index(), c.caret_line);
+    EXPECT_FALSE(ed.m.cursor().has_selection());
+    EXPECT_EQ(ed.m.cursor().current_index(), c.caret_line);
     return;
   }
-  EXPECT_EQ(ed.m.sel_anchor(), c.anchor);
-  EXPECT_EQ(ed.m.sel_end(), c.end);
-  EXPECT_EQ(ed.m.top_line(), c.anchor.line);
-  EXPECT_EQ(ed.m.caret_row(), 0);
-  EXPECT_EQ(ed.m.caret_abs_col(), c.end.col);
+  EXPECT_EQ(ed.m.cursor().sel_anchor(), c.anchor);
+  EXPECT_EQ(ed.m.cursor().sel_end(), c.end);
+  EXPECT_EQ(ed.m.cursor().top_line(), c.anchor.line);
+  EXPECT_EQ(ed.m.cursor().caret_row(), 0);
+  EXPECT_EQ(ed.m.cursor().caret_abs_col(), c.end.col);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,31 +108,31 @@ TEST(FindNext, SecondByteOfACharacterIsNoMatch) {
   Ed ed({"\x81\x40@", "\xBD\x79\xBD\x59"});
   ed.caret(1, 0);
   ASSERT_TRUE(find_next_in(ed.m, "@"));
-  EXPECT_EQ(ed.m.sel_anchor(), (EditPos{3, 0}));
+  EXPECT_EQ(ed.m.cursor().sel_anchor(), (EditPos{3, 0}));
   ed.caret(1, 1);
   ASSERT_TRUE(find_next_in(ed.m, "\xBD\x59"));
-  EXPECT_EQ(ed.m.sel_anchor(), (EditPos{3, 1}));
+  EXPECT_EQ(ed.m.cursor().sel_anchor(), (EditPos{3, 1}));
 }
 
 TEST(FindNext, RepeatedCallsWalkEveryMatchThenStop) {
   Ed ed({"abc abc", "", "xabc"});
   std::vector<EditPos> found;
-  while (find_next_in(ed.m, "abc")) found.push_back(ed.m.sel_anchor());
+  while (find_next_in(ed.m, "abc")) found.push_back(ed.m.cursor().sel_anchor());
   EXPECT_EQ(found, (std::vector<EditPos>{{1, 0}, {5, 0}, {2, 2}}));
 }
 
 TEST(FindNext, MatchLeftOfTheViewScrollsBackAMatchInViewKeepsTheView) {
   Ed ed({"zzz", "abc"});
-  ed.m.set_h_offset(20);
+  ed.m.cursor().set_h_offset(20);
   ASSERT_TRUE(find_next_in(ed.m, "abc"));
-  EXPECT_EQ(ed.m.h_offset(), 0);
-  EXPECT_EQ(ed.m.caret_abs_col(), 4);
+  EXPECT_EQ(ed.m.cursor().h_offset(), 0);
+  EXPECT_EQ(ed.m.cursor().caret_abs_col(), 4);
 
   Ed far({"", std::string(30, 'x') + "abc"});
-  far.m.set_h_offset(25);
+  far.m.cursor().set_h_offset(25);
   ASSERT_TRUE(find_next_in(far.m, "abc"));
-  EXPECT_EQ(far.m.h_offset(), 25);
-  EXPECT_EQ(far.m.caret_abs_col(), 34);
+  EXPECT_EQ(far.m.cursor().h_offset(), 25);
+  EXPECT_EQ(far.m.cursor().caret_abs_col(), 34);
 }
 
 TEST(FindHistory, NewestFirstEachEntryOnce) {

@@ -28,7 +28,9 @@ std::string in_gbk(const char* utf8_text) {
 
 // An editor holding UTF-8 rows (the source text is UTF-8).
 struct Utf8Ed : Ed {
-  explicit Utf8Ed(std::vector<std::string> rows) : Ed(std::move(rows)) { m.set_page(utf8); }
+  explicit Utf8Ed(std::vector<std::string> rows) : Ed(std::move(rows)) {
+    m.document().set_page(utf8);
+  }
 };
 
 TEST(Utf8Document, CaretNeverStopsInsideACharacter) {
@@ -46,10 +48,10 @@ TEST(Utf8Document, CaretNeverStopsInsideACharacter) {
   };
   for (const auto& c : cases) {
     Utf8Ed ed({"a中b"});
-    ed.m.set_h_offset(c.h_offset);
+    ed.m.cursor().set_h_offset(c.h_offset);
     ed.caret(c.col, 0);
-    ed.m.fix_caret_dbcs(c.forward);
-    EXPECT_EQ(ed.m.caret_abs_col(), c.fixed) << c.name;
+    ed.m.cursor().fix_caret_dbcs(c.forward);
+    EXPECT_EQ(ed.m.cursor().caret_abs_col(), c.fixed) << c.name;
   }
 }
 
@@ -63,7 +65,7 @@ TEST(Utf8Document, DeleteAndBackspaceTakeWholeCharacters) {
   back.caret(5, 0);
   back.m.backspace_key();
   EXPECT_EQ(back.rows()[0], "ab");
-  EXPECT_EQ(back.m.caret_abs_col(), 2);
+  EXPECT_EQ(back.m.cursor().caret_abs_col(), 2);
   back.caret(6, 1);  // after the four bytes of 😀
   back.m.backspace_key();
   EXPECT_EQ(back.rows()[1], "x");
@@ -73,12 +75,12 @@ TEST(Utf8Document, FindMatchesOnUtf8Boundaries) {
   // Read as GBK pairs, 文中 is E696 87E4 B8AD and 中 would start inside a pair.
   Utf8Ed ed({"文中", "中中"});
   ASSERT_TRUE(find_next_in(ed.m, "中"));
-  EXPECT_EQ(ed.m.sel_anchor(), (EditPos{4, 0}));
-  EXPECT_EQ(ed.m.sel_end(), (EditPos{7, 0}));
+  EXPECT_EQ(ed.m.cursor().sel_anchor(), (EditPos{4, 0}));
+  EXPECT_EQ(ed.m.cursor().sel_end(), (EditPos{7, 0}));
   // From inside a character the search starts after it.
   ed.caret(2, 1);
   ASSERT_TRUE(find_next_in(ed.m, "中"));
-  EXPECT_EQ(ed.m.sel_anchor(), (EditPos{4, 1}));
+  EXPECT_EQ(ed.m.cursor().sel_anchor(), (EditPos{4, 1}));
 }
 
 TEST(Utf8Document, TypingInsertsWholeCharactersAndWrapNeverCutsThem) {
@@ -86,10 +88,10 @@ TEST(Utf8Document, TypingInsertsWholeCharactersAndWrapNeverCutsThem) {
   ed.caret(2, 0);
   EXPECT_TRUE(ed.m.type_chars("中", false));
   EXPECT_EQ(ed.rows(), Rows{"a中b"});
-  EXPECT_EQ(ed.m.caret_abs_col(), 5);
+  EXPECT_EQ(ed.m.cursor().caret_abs_col(), 5);
 
   Utf8Ed wrapped({"abcd"});
-  wrapped.m.set_wrap_width(5);
+  wrapped.m.document().set_wrap_width(5);
   wrapped.m.set_wrap(true);
   wrapped.caret(5, 0);
   // Byte by byte, the character waits until its last byte.
@@ -127,12 +129,12 @@ TEST_F(CodePageFiles, LoadAndSaveGiveTheFileBack) {
   for (const auto& c : cases) {
     Ed ed;
     ASSERT_TRUE(ed.m.load_file(write(std::string(c.name) + ".txt", c.bytes))) << c.name;
-    EXPECT_EQ(ed.m.format_text(), c.format) << c.name;
+    EXPECT_EQ(ed.m.document().format_text(), c.format) << c.name;
     EXPECT_EQ(ed.rows(), c.rows) << c.name;
-    ed.m.save_file(path("out.txt"));
+    ed.m.document().save_file(path("out.txt"));
     EXPECT_EQ(show(read(path("out.txt"))), show(c.bytes)) << c.name;
   }
-  EXPECT_EQ(Ed().m.format_text(), "GB18030 · CR LF");
+  EXPECT_EQ(Ed().m.document().format_text(), "GB18030 · CR LF");
 }
 
 TEST_F(CodePageFiles, NewLinesTakeTheFirstLineEnd) {
@@ -140,11 +142,11 @@ TEST_F(CodePageFiles, NewLinesTakeTheFirstLineEnd) {
   ASSERT_TRUE(ed.m.load_file(write("mixed.txt", "一\n二\r\n三")));
   ed.caret(4, 0);
   ed.m.enter_key();
-  ed.m.save_file(path("mixed.txt"));
+  ed.m.document().save_file(path("mixed.txt"));
   EXPECT_EQ(show(read(path("mixed.txt"))), show("一\n\n二\n三"));
   // Saved, the file's ends are the ones written: the CR LF is not back with the old count.
   ed.m.backspace_key();
-  ed.m.save_file(path("mixed.txt"));
+  ed.m.document().save_file(path("mixed.txt"));
   EXPECT_EQ(show(read(path("mixed.txt"))), show("一\n二\n三"));
 
   Ed bom;
@@ -153,7 +155,7 @@ TEST_F(CodePageFiles, NewLinesTakeTheFirstLineEnd) {
                                     "a\r\nb")));
   bom.caret(2, 0);
   bom.m.enter_key();
-  bom.m.save_file(path("bom.txt"));
+  bom.m.document().save_file(path("bom.txt"));
   EXPECT_EQ(show(read(path("bom.txt"))), show("\xEF\xBB\xBF"
                                               "a\r\n\r\nb"));
 }
@@ -162,11 +164,11 @@ TEST_F(CodePageFiles, ConvertingToGbkDropsTheMarkForGood) {
   Ed ed;
   ASSERT_TRUE(ed.m.load_file(write("m.txt", "\xEF\xBB\xBF中\n")));
   ASSERT_TRUE(ed.m.convert_page(gbk).ok());
-  EXPECT_EQ(ed.m.format_text(), "GBK · LF");
-  ed.m.save_file(path("m.txt"));
+  EXPECT_EQ(ed.m.document().format_text(), "GBK · LF");
+  ed.m.document().save_file(path("m.txt"));
   EXPECT_EQ(show(read(path("m.txt"))), show(in_gbk("中\n")));
   ASSERT_TRUE(ed.m.convert_page(utf8).ok());
-  ed.m.save_file(path("m.txt"));
+  ed.m.document().save_file(path("m.txt"));
   EXPECT_EQ(show(read(path("m.txt"))), show("中\n"));
 }
 
@@ -175,15 +177,15 @@ TEST(ConvertPage, RefusesWhatTheTargetLacksAndChangesNothing) {
   const PageConversion found = ed.m.convert_page(gbk);
   EXPECT_EQ(found.missing, (Rows{"😀", "✓"}));
   EXPECT_EQ(ed.rows(), (Rows{"a😀b✓", "😀c"}));
-  EXPECT_EQ(&ed.m.page(), &utf8);
+  EXPECT_EQ(&ed.m.document().page(), &utf8);
   EXPECT_EQ(ed.client.changes, 0);
-  EXPECT_TRUE(ed.m.undo_list().empty());
+  EXPECT_TRUE(ed.m.document().undo_list().empty());
 
   // Bytes that are no GBK character would come out as U+FFFD: refused as well.
   Ed bad({"a\xFF", "b\xFF"});
   EXPECT_EQ(bad.m.convert_page(utf8).undecodable, Rows{"\xFF"});
   EXPECT_EQ(bad.rows(), (Rows{"a\xFF", "b\xFF"}));
-  EXPECT_EQ(&bad.m.page(), &code_page());
+  EXPECT_EQ(&bad.m.document().page(), &code_page());
 }
 
 TEST(ConvertPage, KeepsCaretAndSelectionOnTheirCharactersAndUndoes) {
@@ -193,16 +195,16 @@ TEST(ConvertPage, KeepsCaretAndSelectionOnTheirCharactersAndUndoes) {
   ed.caret(5, 0);
   ASSERT_TRUE(ed.m.convert_page(gbk).ok());
   EXPECT_EQ(ed.rows(), (Rows{in_gbk("中a文"), "b"}));
-  EXPECT_EQ(ed.m.sel_anchor(), (EditPos{3, 0}));
-  EXPECT_EQ(ed.m.sel_end(), (EditPos{6, 0}));
-  EXPECT_EQ(ed.m.caret_abs_col(), 4);
+  EXPECT_EQ(ed.m.cursor().sel_anchor(), (EditPos{3, 0}));
+  EXPECT_EQ(ed.m.cursor().sel_end(), (EditPos{6, 0}));
+  EXPECT_EQ(ed.m.cursor().caret_abs_col(), 4);
   EXPECT_EQ(ed.client.changes, 1);
   ed.m.undo_step();
   EXPECT_EQ(ed.rows(), (Rows{"中a文", "b"}));
-  EXPECT_EQ(&ed.m.page(), &utf8);
+  EXPECT_EQ(&ed.m.document().page(), &utf8);
 
   Utf8Ed wrapped({"中文字"});
-  wrapped.m.set_wrap_width(5);
+  wrapped.m.document().set_wrap_width(5);
   wrapped.m.set_wrap(true);
   EXPECT_EQ(wrapped.rows(), (Rows{"0:中", "1:文", "1:字"}));
   ASSERT_TRUE(wrapped.m.convert_page(gbk).ok());
@@ -216,7 +218,7 @@ TEST(ClipboardPages, PasteConvertsFromTheCopyingDocumentsPage) {
   ed.clip.page = &gbk;
   ed.m.paste_clipboard();
   EXPECT_EQ(ed.rows(), Rows{"a中b"});
-  ed.m.select_all();
+  ed.m.cursor().select_all();
   ed.m.copy_selection();
   EXPECT_EQ(ed.clip.page, &utf8);
 
@@ -227,7 +229,7 @@ TEST(ClipboardPages, PasteConvertsFromTheCopyingDocumentsPage) {
   EXPECT_EQ(show(gbk_doc.rows()[0]), show(in_gbk("a中b")));
   gbk_doc.clip.content = "😀";  // GBK lacks it; the program's GB18030 holds it in four bytes
   gbk_doc.clip.page = &utf8;
-  gbk_doc.m.select_all();
+  gbk_doc.m.cursor().select_all();
   gbk_doc.m.paste_over();
   EXPECT_EQ(show(gbk_doc.rows()[0]), show("\x94\x39\xFC\x36"));
 }

@@ -51,14 +51,14 @@ TEST_F(FilePages, EveryPageComesBackAndTakesTypedTextInItsOwnBytes) {
     const std::string file = write(std::string(c.name) + ".txt", c.file);
     Ed ed;
     ASSERT_TRUE(ed.m.load_file(file));
-    EXPECT_EQ(ed.m.format_text(), c.format);
-    EXPECT_EQ(show(ed.m.get_row(0)), show(c.first_row));
-    ed.m.save_file(path("same.txt"));
+    EXPECT_EQ(ed.m.document().format_text(), c.format);
+    EXPECT_EQ(show(ed.m.document().get_row(0)), show(c.first_row));
+    ed.m.document().save_file(path("same.txt"));
     EXPECT_EQ(show(read(path("same.txt"))), show(c.file));
 
     ed.caret(static_cast<int>(c.first_row.size()) + 1, 0);
-    ASSERT_TRUE(ed.m.type_chars(ed.m.page().from_utf8("中文"), false));
-    ed.m.save_file(file);
+    ASSERT_TRUE(ed.m.type_chars(ed.m.document().page().from_utf8("中文"), false));
+    ed.m.document().save_file(file);
     EXPECT_EQ(show(read(file)), show(c.typed));
   }
 }
@@ -70,11 +70,11 @@ TEST_F(FilePages, OddUtf16IsRefusedAndTheTextKept) {
       ed.m.load_file(write("odd.txt", std::string("\xFF\xFEz\0!", 5)), EncodingChoice::Auto, &why));
   EXPECT_EQ(why, LoadFailure::OddUtf16);
   EXPECT_EQ(ed.rows(), Rows{"kept"});
-  EXPECT_EQ(&ed.m.page(), &code_page());
+  EXPECT_EQ(&ed.m.document().page(), &code_page());
   // Chosen as GB18030 instead, its bytes are read as they are.
   ASSERT_TRUE(ed.m.load_file(path("odd.txt"), EncodingChoice::Gb18030, &why));
   EXPECT_EQ(why, LoadFailure::None);
-  EXPECT_EQ(ed.m.format_text(), "GB18030 · CR LF");
+  EXPECT_EQ(ed.m.document().format_text(), "GB18030 · CR LF");
   // A file that is not there.
   EXPECT_FALSE(ed.m.load_file(path("none.txt"), EncodingChoice::Auto, &why));
   EXPECT_EQ(why, LoadFailure::CannotRead);
@@ -85,17 +85,17 @@ TEST_F(FilePages, AChosenPageReadsTheFileSo) {
   const std::string file = write("g.txt", "\xD6\xD0\xCE\xC4\n");
   Ed ed;
   ASSERT_TRUE(ed.m.load_file(file));
-  EXPECT_EQ(ed.m.format_text(), "GB18030 · LF");
+  EXPECT_EQ(ed.m.document().format_text(), "GB18030 · LF");
   ASSERT_TRUE(ed.m.load_file(file, EncodingChoice::Big5));
-  EXPECT_EQ(ed.m.format_text(), "Big5 · LF");
-  EXPECT_EQ(show(ed.m.get_row(0)), show("\xD6\xD0\xCE\xC4"));
-  EXPECT_NE(ed.m.page().to_utf8(ed.m.get_row(0)), "中文");
+  EXPECT_EQ(ed.m.document().format_text(), "Big5 · LF");
+  EXPECT_EQ(show(ed.m.document().get_row(0)), show("\xD6\xD0\xCE\xC4"));
+  EXPECT_NE(ed.m.document().page().to_utf8(ed.m.document().get_row(0)), "中文");
   // UTF-16 without a mark only when chosen.
   ASSERT_TRUE(
       ed.m.load_file(write("le.txt", std::string("\x2D\x4E\n\0", 4)), EncodingChoice::Utf16Le));
-  EXPECT_EQ(ed.m.format_text(), "UTF-16LE · LF");
+  EXPECT_EQ(ed.m.document().format_text(), "UTF-16LE · LF");
   EXPECT_EQ(ed.rows(), Rows{"中"});
-  ed.m.save_file(path("le.txt"));
+  ed.m.document().save_file(path("le.txt"));
   EXPECT_EQ(show(read(path("le.txt"))), show(std::string("\x2D\x4E\n\0", 4)));
 }
 
@@ -103,19 +103,19 @@ TEST_F(FilePages, ConvertingGivesUtf16AMarkAndRefusesWhatTheTargetLacks) {
   Ed ed;
   ASSERT_TRUE(ed.m.load_file(write("u.txt", "中\n")));
   ASSERT_TRUE(ed.m.convert_page(utf16be_code_page()).ok());
-  EXPECT_EQ(ed.m.format_text(), "UTF-16BE BOM · LF");
-  ed.m.save_file(path("u.txt"));
+  EXPECT_EQ(ed.m.document().format_text(), "UTF-16BE BOM · LF");
+  ed.m.document().save_file(path("u.txt"));
   EXPECT_EQ(show(read(path("u.txt"))), show(std::string("\xFE\xFF\x4E\x2D\0\n", 6)));
   ASSERT_TRUE(ed.m.convert_page(big5_code_page()).ok());
-  EXPECT_EQ(ed.m.format_text(), "Big5 · LF");
-  ed.m.save_file(path("u.txt"));
+  EXPECT_EQ(ed.m.document().format_text(), "Big5 · LF");
+  ed.m.document().save_file(path("u.txt"));
   EXPECT_EQ(show(read(path("u.txt"))), show("\xA4\xA4\n"));
 
   Ed four;
   ASSERT_TRUE(four.m.load_file(write("g.txt", "\x94\x39\xFC\x36\xD6\xD0\n")));  // 😀中
   for (const CodePage* target : {&gbk_code_page(), &big5_code_page()}) {
     EXPECT_EQ(four.m.convert_page(*target).missing, Rows{"\xF0\x9F\x98\x80"}) << target->name();
-    EXPECT_EQ(&four.m.page(), &gb18030_code_page());
+    EXPECT_EQ(&four.m.document().page(), &gb18030_code_page());
   }
   ASSERT_TRUE(four.m.convert_page(utf16le_code_page()).ok());
   EXPECT_EQ(four.rows(), Rows{"\xF0\x9F\x98\x80中"});
@@ -137,15 +137,15 @@ TEST(FindInPage, TextOfTheProgramsPageIsFoundInEveryPage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.page->name());
     Ed ed({"x", c.row});
-    ed.m.set_page(*c.page);
+    ed.m.document().set_page(*c.page);
     ASSERT_TRUE(find_next_in(ed.m, query, code_page()));
-    EXPECT_EQ(ed.m.sel_anchor(), (EditPos{3, 1}));
-    EXPECT_EQ(ed.m.sel_end(), (EditPos{static_cast<int>(c.row.size()) + 1, 1}));
+    EXPECT_EQ(ed.m.cursor().sel_anchor(), (EditPos{3, 1}));
+    EXPECT_EQ(ed.m.cursor().sel_end(), (EditPos{static_cast<int>(c.row.size()) + 1, 1}));
     EXPECT_FALSE(find_next_in(ed.m, query, code_page()));
   }
   // A character the document's page lacks is found nowhere, not as "?".
   Ed big5({"a?b"});
-  big5.m.set_page(big5_code_page());
+  big5.m.document().set_page(big5_code_page());
   EXPECT_FALSE(find_next_in(big5.m, "\x95\x32\x82\x36", code_page()));
 }
 

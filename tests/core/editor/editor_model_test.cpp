@@ -20,12 +20,12 @@ using test::Ed;
 
 TEST(EditorModel, NewEditorState) {
   EditorModel m;
-  EXPECT_EQ(m.row_count(), 0);
-  EXPECT_FALSE(m.auto_line());
-  EXPECT_EQ(m.caret_col(), 1);
-  EXPECT_EQ(m.sel_anchor(), (EditPos{1, 0}));
-  EXPECT_EQ(m.sel_end(), (EditPos{1, 0}));
-  EXPECT_TRUE(m.undo_list().empty());
+  EXPECT_EQ(m.document().row_count(), 0);
+  EXPECT_FALSE(m.document().auto_line());
+  EXPECT_EQ(m.cursor().caret_col(), 1);
+  EXPECT_EQ(m.cursor().sel_anchor(), (EditPos{1, 0}));
+  EXPECT_EQ(m.cursor().sel_end(), (EditPos{1, 0}));
+  EXPECT_TRUE(m.document().undo_list().empty());
   EXPECT_EQ(m.current_line(), "");
 }
 
@@ -40,11 +40,11 @@ TEST(SetCurrentLine, AppendsExactlyTheMissingRows) {
   EXPECT_EQ(two.rows(), (Rows{"a", "b", "", "", "", "x"}));
 
   Ed scrolled({"a", "b"});
-  scrolled.m.set_top_line(1);
-  scrolled.m.set_caret_row(0);
+  scrolled.m.cursor().set_top_line(1);
+  scrolled.m.cursor().set_caret_row(0);
   scrolled.m.set_current_line("y");
   EXPECT_EQ(scrolled.rows(), (Rows{"a", "y"}));
-  scrolled.m.set_caret_row(-5);  // a negative line writes nothing
+  scrolled.m.cursor().set_caret_row(-5);  // a negative line writes nothing
   scrolled.m.set_current_line("z");
   EXPECT_EQ(scrolled.rows(), (Rows{"a", "y"}));
 }
@@ -63,7 +63,7 @@ TEST_F(Selection, TextAcrossRowsAndClamping) {
   EXPECT_EQ(ed.m.selected_text(), "ef");
   ed.select({2, 1}, {9, 40});  // an end below the text is clamped
   EXPECT_EQ(ed.m.selected_text(), "f\r\nghi");
-  EXPECT_EQ(ed.m.norm_end(), (EditPos{4, 2}));
+  EXPECT_EQ(ed.m.cursor().norm_end(), (EditPos{4, 2}));
   ed.select({1, 7}, {1, 9});  // a start below the text selects nothing
   EXPECT_EQ(ed.m.selected_text(), "");
 }
@@ -72,24 +72,24 @@ TEST_F(Selection, DeleteJoinsTheEndsAndMovesTheCaret) {
   ed.select({3, 0}, {2, 2});
   ed.m.delete_selection();
   EXPECT_EQ(ed.rows(), Rows{"abhi"});
-  EXPECT_EQ(ed.m.caret_abs_col(), 3);
-  EXPECT_EQ(ed.m.current_index(), 0);
-  EXPECT_FALSE(ed.m.has_selection());
+  EXPECT_EQ(ed.m.cursor().caret_abs_col(), 3);
+  EXPECT_EQ(ed.m.cursor().current_index(), 0);
+  EXPECT_FALSE(ed.m.cursor().has_selection());
   EXPECT_EQ(ed.client.changes, 1);
 
   ed.caret(4, 0);
   ed.select({2, 0}, {2, 0});  // empty: no change, but the caret goes there
   ed.m.delete_selection();
   EXPECT_EQ(ed.rows(), Rows{"abhi"});
-  EXPECT_EQ(ed.m.caret_abs_col(), 2);
+  EXPECT_EQ(ed.m.cursor().caret_abs_col(), 2);
 }
 
 TEST_F(Selection, SelectAllAndCopy) {
   ed.caret(2, 1);
-  ed.m.select_all();
-  EXPECT_EQ(ed.m.sel_anchor(), (EditPos{1, 0}));
-  EXPECT_EQ(ed.m.sel_end(), (EditPos{4, 2}));
-  EXPECT_EQ(ed.m.caret_abs_col(), 2);
+  ed.m.cursor().select_all();
+  EXPECT_EQ(ed.m.cursor().sel_anchor(), (EditPos{1, 0}));
+  EXPECT_EQ(ed.m.cursor().sel_end(), (EditPos{4, 2}));
+  EXPECT_EQ(ed.m.cursor().caret_abs_col(), 2);
   ed.m.copy_selection();
   EXPECT_EQ(ed.clip.content, "abcd\r\nef\r\nghi");
   ed.clip.fail = true;
@@ -112,9 +112,9 @@ TEST(SelectWord, DelimitersBoundTheWord) {
     Ed ed({"foo.bar(baz)"});
     ed.caret(c.caret, 0);
     ed.m.select_word();
-    EXPECT_EQ(ed.m.sel_anchor(), c.anchor) << c.name;
-    EXPECT_EQ(ed.m.sel_end(), c.end) << c.name;
-    EXPECT_EQ(ed.m.caret_abs_col(), c.caret_after) << c.name;
+    EXPECT_EQ(ed.m.cursor().sel_anchor(), c.anchor) << c.name;
+    EXPECT_EQ(ed.m.cursor().sel_end(), c.end) << c.name;
+    EXPECT_EQ(ed.m.cursor().caret_abs_col(), c.caret_after) << c.name;
     EXPECT_EQ(ed.client.words, 1) << c.name;
   }
   Ed ed({"foo.bar(baz)"});
@@ -132,9 +132,9 @@ TEST(Paste, BreaksBecomeRowsAndTheCaretStays) {
   ed.caret(2, 0);
   ed.m.paste_clipboard();
   EXPECT_EQ(ed.rows(), (Rows{"ax", "yb"}));
-  EXPECT_EQ(ed.m.caret_abs_col(), 2);
-  EXPECT_EQ(ed.m.current_index(), 0);
-  EXPECT_EQ(ed.m.undo_list().size(), 1u);
+  EXPECT_EQ(ed.m.cursor().caret_abs_col(), 2);
+  EXPECT_EQ(ed.m.cursor().current_index(), 0);
+  EXPECT_EQ(ed.m.document().undo_list().size(), 1u);
   EXPECT_EQ(ed.client.changes, 1);
 
   ed.caret(9, 1);  // beyond the end: after the last byte, no blanks
@@ -144,7 +144,7 @@ TEST(Paste, BreaksBecomeRowsAndTheCaretStays) {
 
   ed.clip.content.clear();  // nothing to paste: a snapshot and content_changed all the same
   ed.m.paste_clipboard();
-  EXPECT_EQ(ed.m.undo_list().size(), 3u);
+  EXPECT_EQ(ed.m.document().undo_list().size(), 3u);
   ed.clip.fail = true;
   EXPECT_NO_THROW(ed.m.paste_clipboard());
 }
@@ -155,7 +155,7 @@ TEST(Paste, OverASelectionRecordsTwice) {
   ed.select({7, 0}, {12, 0});
   ed.m.paste_over();
   EXPECT_EQ(ed.rows(), Rows{"hello there"});
-  EXPECT_EQ(ed.m.undo_list().size(), 2u);
+  EXPECT_EQ(ed.m.document().undo_list().size(), 2u);
   ed.m.undo_step();
   EXPECT_EQ(ed.rows(), Rows{"hello "});
 }
@@ -165,10 +165,10 @@ TEST(InsertText, PadsWithoutMovingOrNotifying) {
   ed.caret(5, 0);
   ed.m.insert_text("x\r\ny");
   EXPECT_EQ(ed.rows(), Rows{"ab  x\r\ny"});  // the break stays inside the row
-  EXPECT_EQ(ed.m.caret_abs_col(), 5);
+  EXPECT_EQ(ed.m.cursor().caret_abs_col(), 5);
   EXPECT_EQ(ed.client.changes, 0);
-  EXPECT_EQ(ed.m.undo_list().size(), 1u);
-  EXPECT_EQ(ed.m.get_all_text(), "ab  x\r\ny\r\n");
+  EXPECT_EQ(ed.m.document().undo_list().size(), 1u);
+  EXPECT_EQ(ed.m.document().get_all_text(), "ab  x\r\ny\r\n");
   ed.m.undo_step();
   ed.m.redo_step();  // reading a record back splits it
   EXPECT_EQ(ed.rows(), (Rows{"ab  x", "y"}));
@@ -181,8 +181,8 @@ TEST(Keys, TypingPadsUpToTheCaret) {
   EXPECT_TRUE(ed.m.type_char('a', false));
   EXPECT_TRUE(ed.m.type_char('b', false));
   EXPECT_EQ(ed.rows(), Rows{"    ab"});
-  EXPECT_EQ(ed.m.caret_abs_col(), 7);
-  EXPECT_EQ(ed.m.undo_list().size(), 2u);
+  EXPECT_EQ(ed.m.cursor().caret_abs_col(), 7);
+  EXPECT_EQ(ed.m.document().undo_list().size(), 2u);
   EXPECT_FALSE(ed.m.type_char(8, false));
   EXPECT_FALSE(ed.m.type_char(13, false));
   EXPECT_EQ(ed.rows(), Rows{"    ab"});
@@ -195,8 +195,8 @@ TEST(Keys, TypingReplacesTheSelectionAndScrollsAtTheEdge) {
   EXPECT_FALSE(ed.m.type_char('\t', false));  // TAB with a selection is Tab indentation
   ed.m.type_char('X', true);
   EXPECT_EQ(ed.rows(), Rows{"aXdef"});
-  EXPECT_EQ(ed.m.h_offset(), 10);
-  EXPECT_EQ(ed.m.caret_col(), 1);  // 3 - 10, never below 1
+  EXPECT_EQ(ed.m.cursor().h_offset(), 10);
+  EXPECT_EQ(ed.m.cursor().caret_col(), 1);  // 3 - 10, never below 1
 }
 
 TEST(Keys, DeleteAndBackspaceTakeWholeCharacters) {
@@ -228,46 +228,48 @@ TEST(Keys, DeleteAndBackspaceTakeWholeCharacters) {
   for (const auto& c : cases) {
     Ed ed(c.rows);
     ed.caret(c.col, c.line);
-    ed.m.set_sel_anchor({c.col, c.line});
-    ed.m.set_sel_end({c.col, c.line});
+    ed.m.cursor().set_sel_anchor({c.col, c.line});
+    ed.m.cursor().set_sel_end({c.col, c.line});
     if (c.backspace) {
       ed.m.backspace_key();
     } else {
       ed.m.delete_key();
     }
     EXPECT_EQ(ed.rows(), c.after) << c.name;
-    EXPECT_EQ((EditPos{ed.m.caret_abs_col(), ed.m.current_index()}), c.caret) << c.name;
-    EXPECT_EQ(ed.m.undo_list().size(), 1u) << c.name;  // a snapshot even when nothing changed
+    EXPECT_EQ((EditPos{ed.m.cursor().caret_abs_col(), ed.m.cursor().current_index()}), c.caret)
+        << c.name;
+    EXPECT_EQ(ed.m.document().undo_list().size(), 1u)
+        << c.name;  // a snapshot even when nothing changed
     EXPECT_EQ(ed.client.changes, 1) << c.name;
   }
 }
 
 TEST(Keys, BackspaceScrollsBackWhenTheCaretLeavesTheView) {
   Ed ed({"0123456789abc", "x"});
-  ed.m.set_top_line(1);
-  ed.m.set_caret_row(0);
-  ed.m.set_caret_col(1);
+  ed.m.cursor().set_top_line(1);
+  ed.m.cursor().set_caret_row(0);
+  ed.m.cursor().set_caret_col(1);
   ed.m.backspace_key();  // joins into the row above the view
-  EXPECT_EQ(ed.m.top_line(), 0);
-  EXPECT_EQ(ed.m.caret_abs_col(), 14);
-  ed.m.set_h_offset(12);
-  ed.m.set_caret_col(1);  // absolute column 13
+  EXPECT_EQ(ed.m.cursor().top_line(), 0);
+  EXPECT_EQ(ed.m.cursor().caret_abs_col(), 14);
+  ed.m.cursor().set_h_offset(12);
+  ed.m.cursor().set_caret_col(1);  // absolute column 13
   ed.m.backspace_key();
   EXPECT_EQ(ed.rows()[0], "0123456789acx");
-  EXPECT_EQ(ed.m.caret_abs_col(), 12);
-  EXPECT_EQ(ed.m.h_offset(), 11);
-  EXPECT_EQ(ed.m.caret_col(), 1);
+  EXPECT_EQ(ed.m.cursor().caret_abs_col(), 12);
+  EXPECT_EQ(ed.m.cursor().h_offset(), 11);
+  EXPECT_EQ(ed.m.cursor().caret_col(), 1);
 }
 
 TEST(Keys, EnterSplitsTheLine) {
   Ed ed({"abcd"});
-  ed.m.set_h_offset(1);
-  ed.m.set_caret_col(2);  // absolute column 3
+  ed.m.cursor().set_h_offset(1);
+  ed.m.cursor().set_caret_col(2);  // absolute column 3
   ed.m.enter_key();
   EXPECT_EQ(ed.rows(), (Rows{"ab", "cd"}));
-  EXPECT_EQ(ed.m.current_index(), 1);
-  EXPECT_EQ(ed.m.caret_abs_col(), 1);
-  EXPECT_EQ(ed.m.h_offset(), 0);
+  EXPECT_EQ(ed.m.cursor().current_index(), 1);
+  EXPECT_EQ(ed.m.cursor().caret_abs_col(), 1);
+  EXPECT_EQ(ed.m.cursor().h_offset(), 0);
   ed.caret(9, 1);
   ed.m.enter_key();
   EXPECT_EQ(ed.rows(), (Rows{"ab", "cd", ""}));
@@ -280,7 +282,7 @@ TEST(Keys, CutSelection) {
   ed.m.cut_selection();
   EXPECT_EQ(ed.clip.content, "bc");
   EXPECT_EQ(ed.rows(), Rows{"adef"});
-  EXPECT_EQ(ed.m.undo_list().size(), 1u);
+  EXPECT_EQ(ed.m.document().undo_list().size(), 1u);
 }
 
 TEST(Keys, TabIndentsAndShiftTabTakesItBack) {
@@ -288,10 +290,10 @@ TEST(Keys, TabIndentsAndShiftTabTakesItBack) {
   ed.select({3, 0}, {2, 2});
   ASSERT_TRUE(ed.m.tab_key(false));
   EXPECT_EQ(ed.rows(), (Rows{"ab cd", " ef", " gh", "untouched"}));
-  EXPECT_EQ(ed.m.sel_anchor(), (EditPos{3, 0}));
+  EXPECT_EQ(ed.m.cursor().sel_anchor(), (EditPos{3, 0}));
   ASSERT_TRUE(ed.m.tab_key(true));
   EXPECT_EQ(ed.rows(), (Rows{"abcd", "ef", "gh", "untouched"}));
-  EXPECT_EQ(ed.m.undo_list().size(), 2u);
+  EXPECT_EQ(ed.m.document().undo_list().size(), 2u);
   EXPECT_EQ(ed.client.changes, 2);
 
   Ed one({"abcd"});  // within one row: before the start column, then in front
@@ -302,43 +304,47 @@ TEST(Keys, TabIndentsAndShiftTabTakesItBack) {
   Ed none({"abcd"});
   EXPECT_FALSE(none.m.tab_key(false));
   EXPECT_EQ(none.rows(), Rows{"abcd"});
-  EXPECT_TRUE(none.m.undo_list().empty());
+  EXPECT_TRUE(none.m.document().undo_list().empty());
 }
 
 TEST(Keys, UnconsumedKeysRaiseOnChangeExceptNavigation) {
   Ed ed;
-  for (int code : {114 /* F3 */, 16 /* Shift */, 65, 32, 9}) ed.m.key_down_unconsumed(code);
+  // F3, Shift alone, a letter, the space bar; a Tab without a selection.
+  for (EditKey key : {EditKey::Other, EditKey::Other, EditKey::Other, EditKey::Other, EditKey::Tab})
+    EXPECT_FALSE(ed.m.key_down(key, false, false, CaretView{}));
   EXPECT_EQ(ed.client.changes, 5);
-  for (int code = 33; code <= 40; ++code) ed.m.key_down_unconsumed(code);
+  for (EditKey key : {EditKey::PageUp, EditKey::PageDown, EditKey::End, EditKey::Home,
+                      EditKey::Left, EditKey::Up, EditKey::Right, EditKey::Down})
+    ed.m.key_down(key, false, false, CaretView{});
   EXPECT_EQ(ed.client.changes, 5);
 }
 
 TEST(Keys, CtrlLCopiesTheCurrentLine) {
   Ed ed({"first", "second"});
   ed.caret(3, 1);
-  ed.m.collapse_selection();
+  ed.m.cursor().collapse_selection();
   ed.m.copy_line();
   EXPECT_EQ(ed.clip.content, "second");
 }
 
 TEST(WrapKeys, DoubleByteCharacterWaitsForItsSecondByte) {
   Ed ed;
-  ed.m.set_wrap_width(6);
+  ed.m.document().set_wrap_width(6);
   ed.m.set_wrap(true);
-  ed.m.set_all_text("abc");
+  ed.m.document().set_all_text("abc");
   ed.caret(4, 0);
   EXPECT_FALSE(ed.m.type_char(0xD6, false));
   EXPECT_EQ(ed.m.pending_bytes(), "\xD6");
   EXPECT_EQ(ed.rows(), Rows{"0:abc"});
   EXPECT_TRUE(ed.m.type_char(0xD0, false));
   EXPECT_EQ(ed.m.pending_bytes(), "");
-  EXPECT_EQ(ed.m.caret_abs_col(), 6);
+  EXPECT_EQ(ed.m.cursor().caret_abs_col(), 6);
   ed.m.type_char('d', false);
   ed.m.type_char('e', false);
   EXPECT_EQ(ed.rows(), (Rows{"0:abc\xD6\xD0"
                              "d",
                              "1:e"}));
-  EXPECT_EQ(ed.m.get_all_text(),
+  EXPECT_EQ(ed.m.document().get_all_text(),
             "abc\xD6\xD0"
             "de");
 }
@@ -347,33 +353,33 @@ TEST(WrapKeys, DoubleByteCharacterWaitsForItsSecondByte) {
 // before the first of them.
 TEST(WrapKeys, DeletingASelectionKeepsTheStartRowsMarker) {
   Ed ed({"xx", "abcdefgh"});
-  ed.m.set_wrap_width(5);
+  ed.m.document().set_wrap_width(5);
   ed.m.set_wrap(true);
   ASSERT_EQ(ed.rows(), (Rows{"0:xx", "0:abcde", "1:fgh"}));
   ed.select({2, 1}, {2, 2});
   ed.m.delete_selection();
-  EXPECT_EQ(ed.m.get_all_text(), "xx\r\nagh");
+  EXPECT_EQ(ed.m.document().get_all_text(), "xx\r\nagh");
 }
 
 TEST(WrapKeys, EnterBeforeMarkerLikeTextKeepsIt) {
   Ed ed({"ab1:cd"});
-  ed.m.set_wrap_width(40);
+  ed.m.document().set_wrap_width(40);
   ed.m.set_wrap(true);
   ed.caret(3, 0);
   ed.m.enter_key();
-  EXPECT_EQ(ed.m.get_all_text(), "ab\r\n1:cd");
+  EXPECT_EQ(ed.m.document().get_all_text(), "ab\r\n1:cd");
 }
 
 TEST(WrapKeys, PasteRewrapsNowOrWhenTheViewAsks) {
   Ed ed({"abc"});
-  ed.m.set_wrap_width(5);
+  ed.m.document().set_wrap_width(5);
   ed.m.set_wrap(true);
   ed.client.defer_rewrap = true;
   ed.clip.content = "12345";
   ed.caret(2, 0);
   ed.m.paste_clipboard();
   EXPECT_EQ(ed.rows(), Rows{"0:a12345bc"});  // waits for the view
-  ed.m.rows_from_logical();
+  ed.m.document().rows_from_logical();
   EXPECT_EQ(ed.rows(), (Rows{"0:a1234", "1:5bc"}));
 }
 
@@ -392,17 +398,17 @@ TEST_F(Files, LoadKeepsCaretSelectionAndHistory) {
   write(path("a.txt"), "one\r\ntwo\rx\n\n");
   Ed ed({"old"});
   ed.m.record_undo();
-  ed.m.set_top_line(3);
-  ed.m.set_h_offset(4);
+  ed.m.cursor().set_top_line(3);
+  ed.m.cursor().set_h_offset(4);
   ed.caret(6, 5);
   ed.select({2, 0}, {3, 1});
   ASSERT_TRUE(ed.m.load_file(path("a.txt")));
   EXPECT_EQ(ed.rows(), (Rows{"one", "twox", ""}));
-  EXPECT_EQ(ed.m.top_line(), 0);
-  EXPECT_EQ(ed.m.h_offset(), 0);
-  EXPECT_EQ(ed.m.caret_col(), 2);
-  EXPECT_EQ(ed.m.sel_end(), (EditPos{3, 1}));
-  EXPECT_EQ(ed.m.undo_list().size(), 1u);
+  EXPECT_EQ(ed.m.cursor().top_line(), 0);
+  EXPECT_EQ(ed.m.cursor().h_offset(), 0);
+  EXPECT_EQ(ed.m.cursor().caret_col(), 2);
+  EXPECT_EQ(ed.m.cursor().sel_end(), (EditPos{3, 1}));
+  EXPECT_EQ(ed.m.document().undo_list().size(), 1u);
   EXPECT_EQ(ed.client.changes, 0);
 
   EXPECT_FALSE(ed.m.load_file(path("missing.txt")));
@@ -411,10 +417,10 @@ TEST_F(Files, LoadKeepsCaretSelectionAndHistory) {
 
 TEST_F(Files, SaveWritesCrLfAfterEveryLine) {
   Ed ed({"a", "", "\xD6\xD0"});
-  ed.m.save_file(path("out.txt"));
+  ed.m.document().save_file(path("out.txt"));
   EXPECT_EQ(read(path("out.txt")), "a\r\n\r\n\xD6\xD0\r\n");
   Ed empty;
-  empty.m.save_file(path("empty.txt"));
+  empty.m.document().save_file(path("empty.txt"));
   EXPECT_EQ(read(path("empty.txt")), "");
 }
 
@@ -422,16 +428,16 @@ TEST_F(Files, SavingAReadOnlyFileSucceeds) {
   write(path("ro.txt"), "old\r\n");
   ::chmod(path("ro.txt").c_str(), 0444);
   Ed ed({"new"});
-  ASSERT_NO_THROW(ed.m.save_file(path("ro.txt")));
+  ASSERT_NO_THROW(ed.m.document().save_file(path("ro.txt")));
   EXPECT_EQ(read(path("ro.txt")), "new\r\n");
   EXPECT_EQ(test::mode_of(path("ro.txt")), 0444u);
 }
 
 TEST_F(Files, FailedSaveReportsAndKeepsTheOldFile) {
   Ed ed({"new"});
-  EXPECT_THROW(ed.m.save_file(path("no/such/dir.txt")), RunError);
+  EXPECT_THROW(ed.m.document().save_file(path("no/such/dir.txt")), RunError);
   std::filesystem::create_directory(path("d"));
-  EXPECT_THROW(ed.m.save_file(path("d")), RunError);
+  EXPECT_THROW(ed.m.document().save_file(path("d")), RunError);
   EXPECT_TRUE(std::filesystem::is_directory(path("d")));
   std::vector<std::string> left;
   for (auto& e : std::filesystem::directory_iterator(dir_)) left.push_back(e.path().filename());
@@ -441,11 +447,11 @@ TEST_F(Files, FailedSaveReportsAndKeepsTheOldFile) {
 TEST_F(Files, WrapOnSaveWritesTheLogicalLines) {
   write(path("w.txt"), "1:abcdefgh\r\nz\r\n");
   Ed ed;
-  ed.m.set_wrap_width(5);
+  ed.m.document().set_wrap_width(5);
   ed.m.set_wrap(true);
   ASSERT_TRUE(ed.m.load_file(path("w.txt")));
   EXPECT_EQ(ed.rows(), (Rows{"0:1:abc", "1:defgh", "1:", "0:z"}));
-  ed.m.save_file(path("w.txt"));
+  ed.m.document().save_file(path("w.txt"));
   EXPECT_EQ(read(path("w.txt")), "1:abcdefgh\r\nz\r\n");
   ed.m.set_wrap(false);
   EXPECT_EQ(ed.rows(), (Rows{"1:abcdefgh", "z"}));

@@ -66,17 +66,17 @@ struct Ed {
     m.set_clipboard(&clip);
     std::string text;
     for (auto& r : rows) text += r + "\r\n";
-    m.set_all_text(text);
+    m.document().set_all_text(text);
   }
   void caret(int col, int line) {
-    m.set_caret_row(line - m.top_line());
-    m.set_caret_col(col - m.h_offset());
+    m.cursor().set_caret_row(line - m.cursor().top_line());
+    m.cursor().set_caret_col(col - m.cursor().h_offset());
   }
   void select(EditPos anchor, EditPos end) {
-    m.set_sel_anchor(anchor);
-    m.set_sel_end(end);
+    m.cursor().set_sel_anchor(anchor);
+    m.cursor().set_sel_end(end);
   }
-  std::vector<std::string> rows() const { return m.rows().to_lines(); }
+  std::vector<std::string> rows() const { return m.document().rows().to_lines(); }
 
   EditorModel m;
   FakeClipboard clip;
