@@ -350,9 +350,6 @@ int run(Options o) {
   req.jobs = o.json       ? 1
              : o.jobs > 0 ? o.jobs
                           : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  // Operations that write files of their own must see the files in list order.
-  req.parallel_safe = !recipe.op || (recipe.op->class_name != panel_class::kSaveAs &&
-                                     recipe.op->class_name != panel_class::kSplitFile);
   std::vector<FindMatch> matches;
   WorkerOperations main_ops = make_operations(recipe, rows, o.json ? &matches : nullptr);
   req.chain = main_ops.chain;

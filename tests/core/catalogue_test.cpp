@@ -17,6 +17,22 @@ TEST(PanelClassRegistry, KnowsAllClassesCaseInsensitively) {
   for (int n = 1; n <= 28; ++n) EXPECT_NE(reg.find_number(n), nullptr) << n;
 }
 
+// Only the classes of operation [5] and [24] write files of their own, and their operations
+// say so while they are enabled.
+TEST(PanelClassRegistry, SaysWhichOperationsWriteFilesOfTheirOwn) {
+  auto& reg = PanelClassRegistry::instance();
+  for (const PanelClass& cls : reg.classes()) {
+    const int number = cls.entries.front().number;
+    const bool writes = number == 5 || number == 24;
+    EXPECT_EQ(cls.writes_own_files, writes) << number;
+    std::unique_ptr<Operation> op = reg.create(cls.class_name);
+    if (!op) continue;  // not built
+    EXPECT_FALSE(op->writes_own_files()) << number;
+    op->set_enabled(true);
+    EXPECT_EQ(op->writes_own_files(), writes) << number;
+  }
+}
+
 TEST(PanelClassRegistry, UnknownClassMessage) {
   EXPECT_EQ(unknown_panel_message("TX"), "未找到 \"TX\" 的定义,请确认是否已集成其他组件.");
 }

@@ -279,6 +279,7 @@ bool ParallelRunner::commit_prepared(size_t i, Slot& slot) {
   context = slot.context;
   context.find_ran = ran;
   context.file_count = static_cast<int32_t>(n_);
+  context.lanes = static_cast<int32_t>(lanes_);
   run_.results.insert(run_.results.end(), std::make_move_iterator(slot.found.begin()),
                       std::make_move_iterator(slot.found.end()));
   run_.result_text += slot.found_text;

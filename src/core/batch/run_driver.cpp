@@ -23,8 +23,10 @@ bool fallback_pending(const ScopeSettings& scope) {
 // How many lanes the run takes: one when its result could depend on the order of
 // processing, never more than there are entries.
 int lanes_for(const RunRequest& request) {
+  const auto& ops = request.chain.members();
   if (!request.make_operations || !request.parallel_safe || fallback_pending(request.scope) ||
-      request.files.size() < 2)
+      request.files.size() < 2 ||
+      std::any_of(ops.begin(), ops.end(), [](RunStep* op) { return op->writes_own_files(); }))
     return 1;
   return std::min(request.jobs, static_cast<int>(request.files.size()));
 }
@@ -50,6 +52,7 @@ RunResult RunDriver::run(RunRequest request) {
   RunResult res;
   context_.find_ran = false;
   context_.file_count = static_cast<int32_t>(request.files.size());
+  context_.lanes = 1;
   if (auto m = check_input(request)) {
     // By text: the same literal may sit at two addresses (sanitizer builds do that).
     res.status =
@@ -68,6 +71,7 @@ RunResult RunDriver::run(RunRequest request) {
   results_.clear();
   Run run{context_, results_, host_, request, res};
   const int jobs = lanes_for(request);
+  context_.lanes = jobs;
   if (jobs <= 1)
     run.one_job();
   else

@@ -57,9 +57,9 @@ struct RunRequest {
   // Parallel files: with jobs > 1 and make_operations set, each worker gets operations of
   // its own. Files are still committed (written, reported) strictly in list order, so
   // the outcome is the same as with one job. The driver falls back to one job when the
-  // run's result could depend on the order of processing: the caller says so with
-  // parallel_safe = false (operations that write files of their own), and the driver
-  // itself knows the scope [8] fallback.
+  // run's result could depend on the order of processing: an operation of the chain
+  // writes files of its own (RunStep::writes_own_files, operation [5] and [24]), scope [8]
+  // takes its fallback, or the caller says so with parallel_safe = false.
   int jobs = 1;
   std::function<WorkerOperations()> make_operations;
   bool parallel_safe = true;

@@ -1,5 +1,8 @@
 #include "core/operations/catalogue.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/operations/factories.h"
 #include "core/operations/panel_class_names.h"
 
@@ -38,13 +41,29 @@ ParamDecl memo(std::string name, std::string def) {
   return {std::move(name), ParamKind::Memo, std::move(def), {}};
 }
 
+// The operations that write files of their own besides the entry: operation [5] saves the
+// scope's text as a copy, operation [24] splits the file into parts.
+constexpr int kWritesOwnFiles[] = {5, 24};
+
 PanelClass panel(std::string cls, std::vector<OperationInfo> entries, std::vector<ParamDecl> params,
                  OperationFactory factory) {
+  bool writes = false;
   for (auto& e : entries) {
     e.class_name = cls;
     e.params = params;
+    writes = writes || std::ranges::find(kWritesOwnFiles, e.number) != std::end(kWritesOwnFiles);
   }
-  return {std::move(cls), std::move(entries), std::move(params), std::move(factory)};
+  return {std::move(cls), std::move(entries), std::move(params), std::move(factory), writes};
+}
+
+// A class that writes files of its own makes operations that say so.
+OperationFactory marking(OperationFactory make, bool writes_own_files) {
+  if (!make || !writes_own_files) return make;
+  return [make = std::move(make)] {
+    std::unique_ptr<Operation> op = make();
+    if (op) op->set_writes_own_files(true);
+    return op;
+  };
 }
 
 OperationFactory f(std::unique_ptr<Operation> (*make)()) {
@@ -142,6 +161,7 @@ PanelClassRegistry& PanelClassRegistry::instance() {
 }
 
 void PanelClassRegistry::add(PanelClass cls) {
+  cls.factory = marking(std::move(cls.factory), cls.writes_own_files);
   classes_.push_back(std::move(cls));
 }
 
@@ -166,7 +186,8 @@ std::vector<std::string> PanelClassRegistry::class_names() const {
 
 void PanelClassRegistry::set_factory(std::string_view class_name, OperationFactory factory) {
   for (auto& c : classes_)
-    if (iequals_ascii(c.class_name, class_name)) c.factory = std::move(factory);
+    if (iequals_ascii(c.class_name, class_name))
+      c.factory = marking(std::move(factory), c.writes_own_files);
 }
 
 std::unique_ptr<Operation> PanelClassRegistry::create(std::string_view class_name) const {

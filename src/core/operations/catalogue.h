@@ -24,6 +24,10 @@ struct PanelClass {
       entries;                    // one per catalogue number (operation [20]/[21] share a class)
   std::vector<ParamDecl> params;  // every control of the panel
   OperationFactory factory;       // empty while the operation is not built
+  // The operation writes files of its own besides the entry (operation [5], [24]); the
+  // operations the class makes say so (RunStep::writes_own_files), and a run with one of
+  // them enabled takes one entry at a time.
+  bool writes_own_files = false;
 };
 
 class PanelClassRegistry {

@@ -103,6 +103,10 @@ class RunStep {
   // change it, each line's end kept as it is; answers false, `out` untouched, when no line
   // changes.
   virtual bool edit_text_lines(std::string_view /*text*/, std::string& /*out*/) { return false; }
+  // Whether the member, as set now, writes files of its own besides the entry (the
+  // catalogue says which do: PanelClass::writes_own_files). They are written in the order
+  // the run meets the entries, so a run with such a member takes one entry at a time.
+  virtual bool writes_own_files() const { return false; }
 };
 
 // Static description of one catalogue entry.
@@ -121,6 +125,9 @@ class Operation : public RunStep {
 
   void set_enabled(bool value) override { enabled_ = value; }
   bool enabled() const { return enabled_; }
+  bool writes_own_files() const override { return enabled_ && writes_own_files_; }
+  // Set by the catalogue for the classes that write files of their own.
+  void set_writes_own_files(bool value) { writes_own_files_ = value; }
   // A disabled operation leaves the text alone.
   TextEffect text_effect() const override {
     return enabled_ ? TextEffect::Changes : TextEffect::None;
@@ -144,6 +151,7 @@ class Operation : public RunStep {
 
  private:
   bool enabled_ = false;
+  bool writes_own_files_ = false;
   ParamValues params_;
 };
 

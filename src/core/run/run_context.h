@@ -13,6 +13,7 @@ inline constexpr const char* kClipboardEntry = "<剪贴板>";
 
 struct RunContext {
   int32_t file_count = 0;
+  int32_t lanes = 1;  // how many entries the run processes at once
   int32_t file_index = 0;
   std::string file_name;  // the entry being processed, unchanged from the file list
   int32_t line_index = 0;

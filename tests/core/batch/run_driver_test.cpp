@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "core/operations/catalogue.h"
 #include "core/operations/find_op.h"
 #include "core/operations/op_test_support.h"
 #include "core/run_error.h"
@@ -457,6 +458,42 @@ TEST_F(RunDriverTest, LastCharsFallbackCarriesToLaterFiles) {
   EXPECT_EQ(read_file(dir / "b.txt"), "w{xyz}\r\n");
   EXPECT_EQ(host.changes, (std::vector<std::pair<std::string, std::string>>{{"Edit_fw_hj1", "3"}}));
   EXPECT_EQ(res.scope.text("Edit_fw_hj1"), "3");
+}
+
+// A run takes the lanes it is given, unless an enabled operation writes files of its own
+// (operation [5]'s copies, [24]'s parts): those are written in list order, on one lane.
+TEST_F(RunDriverTest, OperationsWritingFilesOfTheirOwnKeepToOneLane) {
+  std::vector<std::string> files;
+  for (int k = 0; k < 8; ++k) {
+    files.push_back(dir / ("f" + std::to_string(k) + ".txt"));
+    write_file(files.back(), "x\n");
+  }
+  const std::pair<const char*, int> rows[] = {
+      {"TControlForm_saveas", 1}, {"TControlForm_sp_file", 1}, {"TControlForm_LAdd", 3}};
+  for (const auto& [cls, lanes] : rows) {
+    SCOPED_TRACE(cls);
+    auto make = [cls] {
+      WorkerOperations w;
+      w.owned.push_back(PanelClassRegistry::instance().create(cls));
+      static_cast<Operation&>(*w.owned.back()).set_enabled(true);
+      w.chain.append(w.owned.back().get());
+      return w;
+    };
+    const WorkerOperations ops = make();
+    RunRequest r = request(files, false);
+    r.chain = ops.chain;
+    r.jobs = 3;
+    r.make_operations = make;
+    r.dry_run = true;
+    const RunResult res = run(r);
+    ASSERT_EQ(res.status, RunStatus::Done) << res.error;
+    EXPECT_EQ(context.lanes, lanes);
+    for (size_t k = 1; k < res.own_writes.size(); ++k)
+      EXPECT_LE(res.own_writes[k - 1].entry, res.own_writes[k].entry);
+    if (lanes == 1) {
+      EXPECT_FALSE(res.own_writes.empty());
+    }
+  }
 }
 
 TEST_F(RunDriverTest, DryRunWritesNothing) {
