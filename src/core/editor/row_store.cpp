@@ -468,177 +468,235 @@ class Slab {
 
 }  // namespace
 
-RowStore RowStore::read_file(const std::string& path, std::vector<LineEnd>* ends,
-                             const std::function<size_t(std::string_view)>& inspect) {
-  Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (f.fd < 0) throw_errno(path);
-  struct stat st;
-  if (::fstat(f.fd, &st) != 0) throw_errno(path);
-  if (S_ISDIR(st.st_mode)) throw std::system_error(EISDIR, std::generic_category(), path);
-  // The size is a hint: a file that grows while it is read, or a /proc file of size 0, is
-  // read to its end.
-  size_t hint = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+// The work of RowStore::read_file. The whole file goes into one block, so that inspect sees
+// it in one piece; the chunks of rows point into the block. The rows are cut a step at a
+// time while the step is still in the cache. A file that outgrows the block is copied into a
+// larger one; the chunks already made keep the old block alive.
+class RowFileReader {
+ public:
+  using Span = RowStore::Span;
+  using Chunk = RowStore::Chunk;
 
-  // The whole file goes into one block, so that inspect sees it in one piece; the chunks of
-  // rows point into the block. The rows are cut a step at a time while the step is still in
-  // the cache. A file that outgrows the block is copied into a larger one; the chunks
-  // already made keep the old block alive.
-  constexpr size_t kStep = size_t{256} << 10;
-  size_t cap = hint > 0 ? hint + 1 : 4096;
-  auto slab = std::make_shared<Slab>(cap);
-  char* base = slab->data();
-  size_t used = 0;
-  size_t s = 0;  // start of the first row not yet in a chunk
-  bool at_end = false;
+  RowFileReader(const std::string& path, bool want_ends);
+  bool at_end() const { return at_end_; }
+  // Reads the next step of the file, into a larger block when the block is full.
+  void read_step();
+  // Cuts the rows read so far into chunks; a chunk is cut short only at the file's end.
+  void cut_rows();
+  // The last row of the file, which has no LF: kept unless nothing but CRs.
+  void cut_last_row();
+  // Lets inspect see the bytes and skips the mark it answers; then drops the CRs that end
+  // nothing.
+  void finish(const std::function<size_t(std::string_view)>& inspect);
+  std::vector<RowStore::ChunkPtr> take_chunks() { return std::move(chunks_); }
+  std::vector<LineEnd> take_ends() {
+    all_ends_.resize(row_count_);
+    return std::move(all_ends_);
+  }
 
-  // The rows are cut straight into a few large blocks that the text's block keeps, sized
-  // by the rows per byte seen so far, rather than into a small array per chunk: a file of
-  // short rows has millions, and fresh memory costs the most where it is touched first.
-  constexpr size_t kMaxBlockRows = (size_t{8} << 20) / sizeof(Span);
-  Span* spans = nullptr;  // where the next rows go
-  size_t spans_left = 0;
-  size_t row_count = 0;
-  // How many rows the rest of the file may hold: at its end, at most one more than its LFs;
-  // before, a guess from the rows per byte so far, with room to spare.
-  auto rows_left = [&]() {
-    if (at_end) return static_cast<size_t>(std::count(base + s, base + used, '\n')) + 1;
-    const size_t seen =
-        row_count > 0 ? row_count : static_cast<size_t>(std::count(base, base + used, '\n'));
-    const size_t seen_bytes = row_count > 0 ? s : used;
-    const double per_byte = static_cast<double>(seen + 1) / static_cast<double>(seen_bytes + 1);
-    const double left = static_cast<double>(std::max(hint, used) - s);
-    return static_cast<size_t>(per_byte * left * 1.0625) + kChunkRows;
-  };
-  // Makes room for the rows of the next chunk.
-  auto room_for_rows = [&]() {
-    if (spans_left >= kChunkRows) return;
-    size_t want = rows_left();
-    if (at_end && spans_left >= want) return;
-    if (!at_end) {
-      // Whole huge pages as far as the guess surely fills them; the ragged rest comes from
-      // the heap, where the pages never written take no memory.
-      constexpr size_t kHugeRows = kHugePage / sizeof(Span);
-      const size_t sure = want - want / 16;
-      if (sure >= 2 * kHugeRows) want = std::min(sure / kHugeRows * kHugeRows, kMaxBlockRows);
-    }
-    spans_left = want;
-    spans = reinterpret_cast<Span*>(slab->more(spans_left * sizeof(Span)));
-  };
-
-  RowStore out;
-  Chunk* first_chunk = nullptr;  // the one whose first row may start with a mark to skip
-  std::vector<LineEnd> all_ends;
-  // Room for the ends of the next chunk, reserved once for the whole file as guessed; the
-  // guess is not written, so a generous one costs no memory.
-  auto room_for_ends = [&]() {
-    if (!ends) return;
-    if (all_ends.capacity() == 0) all_ends.reserve(rows_left());
-    size_t want = row_count + kChunkRows;
-    if (want > all_ends.capacity() && at_end) {
-      want = row_count + rows_left();
-      all_ends.reserve(want);
-    }
-    all_ends.resize(want);
-  };
-  std::vector<size_t> bad_crs;
+ private:
   // Rows holding a CR that ends nothing, dropped only after inspect has seen the bytes.
   struct WithCrs {
     Chunk* chunk;
     size_t k;    // the row in the chunk
     char* data;  // the chunk's bytes
   };
-  std::vector<WithCrs> with_crs;
-  // Adds a chunk of the n rows at spans, of the text at base + at; answers it while it may
+  static constexpr size_t kStep = size_t{256} << 10;
+  // The rows are cut straight into a few large blocks that the text's block keeps, sized by
+  // the rows per byte seen so far, rather than into a small array per chunk: a file of short
+  // rows has millions, and fresh memory costs the most where it is touched first.
+  static constexpr size_t kMaxBlockRows = (size_t{8} << 20) / sizeof(Span);
+
+  size_t rows_left() const;
+  // Makes room for the rows of the next chunk.
+  void room_for_rows();
+  // Room for the ends of the next chunk, reserved once for the whole file as guessed; the
+  // guess is not written, so a generous one costs no memory.
+  void room_for_ends();
+  // Adds a chunk of the n rows at spans_, of the text at base_ + at; answers it while it may
   // still be changed.
-  auto add_chunk = [&](size_t at, size_t n) {
-    auto chunk = std::make_shared<Chunk>();
-    chunk->data = base + at;
-    chunk->owner = slab;
-    chunk->rows = Rows(spans, n);
-    spans += n;
-    spans_left -= n;
-    row_count += n;
-    Chunk* made = chunk.get();
-    out.chunks_.push_back(std::move(chunk));
-    if (!first_chunk) first_chunk = made;
-    return made;
-  };
+  Chunk* add_chunk(size_t at, size_t n);
+  // Notes the rows of chunk that hold one of the CRs bad_crs_ found.
+  void note_crs(Chunk* chunk, const Span* rows, size_t n, size_t taken);
 
-  while (!at_end) {
-    if (used == cap) {
-      cap *= 2;
-      auto bigger = std::make_shared<Slab>(cap);
-      std::memcpy(bigger->data(), base, used);
-      slab = std::move(bigger);
-      base = slab->data();
-      spans_left = 0;  // the rows of the chunks to come go with the new block
-    }
-    const size_t step_end = std::min(cap, used + kStep);
-    while (used < step_end && !at_end) {
-      ssize_t r = ::read(f.fd, base + used, step_end - used);
-      if (r < 0) {
-        if (errno == EINTR) continue;
-        throw_errno(path);
-      }
-      if (r == 0) at_end = true;
-      used += static_cast<size_t>(r);
-    }
-    for (;;) {
-      room_for_rows();
-      room_for_ends();
-      bad_crs.clear();
-      size_t taken = 0;
-      const size_t n = scan_rows(base + s, used - s, kChunkRows, kChunkBytes, spans,
-                                 ends ? all_ends.data() + row_count : nullptr, bad_crs, taken);
-      // A chunk is cut short only at the end of the file; otherwise its rows wait for the
-      // next step.
-      if (n == 0 || (!at_end && n < kChunkRows && taken < kChunkBytes)) break;
-      check_row_size(taken);
-      const Span* rows = spans;
-      Chunk* chunk = add_chunk(s, n);
-      for (size_t c : bad_crs) {
-        if (c >= taken) break;
-        auto it = std::upper_bound(rows, rows + n, c,
-                                   [](size_t v, const Span& sp) { return v < sp.off; });
-        const size_t k = static_cast<size_t>(it - rows) - 1;
-        const bool noted =
-            !with_crs.empty() && with_crs.back().chunk == chunk && with_crs.back().k == k;
-        if (c < rows[k].off + rows[k].len && !noted) with_crs.push_back({chunk, k, base + s});
-      }
-      s += taken;
-    }
-  }
-  if (s < used) {
-    // The last row of the file has no LF: kept unless nothing but CRs.
-    check_row_size(used - s);
-    const auto crs = static_cast<size_t>(std::count(base + s, base + used, '\r'));
-    if (crs < used - s) {
-      room_for_rows();
-      room_for_ends();
-      spans[0] = Span{0, static_cast<uint32_t>(used - s)};
-      if (ends) all_ends[row_count] = LineEnd::None;
-      Chunk* chunk = add_chunk(s, 1);
-      if (crs > 0) with_crs.push_back({chunk, 0, base + s});
-    }
-  }
+  const std::string& path_;
+  Fd f_;
+  bool want_ends_;
+  // The size is a hint: a file that grows while it is read, or a /proc file of size 0, is
+  // read to its end.
+  size_t hint_ = 0;
+  size_t cap_ = 0;
+  std::shared_ptr<Slab> slab_;
+  char* base_ = nullptr;
+  size_t used_ = 0;
+  size_t s_ = 0;  // start of the first row not yet in a chunk
+  bool at_end_ = false;
+  Span* spans_ = nullptr;  // where the next rows go
+  size_t spans_left_ = 0;
+  size_t row_count_ = 0;
+  std::vector<RowStore::ChunkPtr> chunks_;
+  Chunk* first_chunk_ = nullptr;  // the one whose first row may start with a mark to skip
+  std::vector<LineEnd> all_ends_;
+  std::vector<size_t> bad_crs_;
+  std::vector<WithCrs> with_crs_;
+};
 
-  const size_t skip = inspect ? inspect(std::string_view(base, used)) : 0;
-  if (skip > 0 && first_chunk) {
-    Span& first = first_chunk->rows.front();
+RowFileReader::RowFileReader(const std::string& path, bool want_ends)
+    : path_(path), f_{::open(path.c_str(), O_RDONLY | O_CLOEXEC)}, want_ends_(want_ends) {
+  if (f_.fd < 0) throw_errno(path);
+  struct stat st;
+  if (::fstat(f_.fd, &st) != 0) throw_errno(path);
+  if (S_ISDIR(st.st_mode)) throw std::system_error(EISDIR, std::generic_category(), path);
+  hint_ = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  cap_ = hint_ > 0 ? hint_ + 1 : 4096;
+  slab_ = std::make_shared<Slab>(cap_);
+  base_ = slab_->data();
+}
+
+// How many rows the rest of the file may hold: at its end, at most one more than its LFs;
+// before, a guess from the rows per byte so far, with room to spare.
+size_t RowFileReader::rows_left() const {
+  if (at_end_) return static_cast<size_t>(std::count(base_ + s_, base_ + used_, '\n')) + 1;
+  const size_t seen =
+      row_count_ > 0 ? row_count_ : static_cast<size_t>(std::count(base_, base_ + used_, '\n'));
+  const size_t seen_bytes = row_count_ > 0 ? s_ : used_;
+  const double per_byte = static_cast<double>(seen + 1) / static_cast<double>(seen_bytes + 1);
+  const double left = static_cast<double>(std::max(hint_, used_) - s_);
+  return static_cast<size_t>(per_byte * left * 1.0625) + kChunkRows;
+}
+
+void RowFileReader::room_for_rows() {
+  if (spans_left_ >= kChunkRows) return;
+  size_t want = rows_left();
+  if (at_end_ && spans_left_ >= want) return;
+  if (!at_end_) {
+    // Whole huge pages as far as the guess surely fills them; the ragged rest comes from
+    // the heap, where the pages never written take no memory.
+    constexpr size_t kHugeRows = kHugePage / sizeof(Span);
+    const size_t sure = want - want / 16;
+    if (sure >= 2 * kHugeRows) want = std::min(sure / kHugeRows * kHugeRows, kMaxBlockRows);
+  }
+  spans_left_ = want;
+  spans_ = reinterpret_cast<Span*>(slab_->more(spans_left_ * sizeof(Span)));
+}
+
+void RowFileReader::room_for_ends() {
+  if (!want_ends_) return;
+  if (all_ends_.capacity() == 0) all_ends_.reserve(rows_left());
+  size_t want = row_count_ + kChunkRows;
+  if (want > all_ends_.capacity() && at_end_) {
+    want = row_count_ + rows_left();
+    all_ends_.reserve(want);
+  }
+  all_ends_.resize(want);
+}
+
+RowFileReader::Chunk* RowFileReader::add_chunk(size_t at, size_t n) {
+  auto chunk = std::make_shared<Chunk>();
+  chunk->data = base_ + at;
+  chunk->owner = slab_;
+  chunk->rows = RowStore::Rows(spans_, n);
+  spans_ += n;
+  spans_left_ -= n;
+  row_count_ += n;
+  Chunk* made = chunk.get();
+  chunks_.push_back(std::move(chunk));
+  if (!first_chunk_) first_chunk_ = made;
+  return made;
+}
+
+void RowFileReader::read_step() {
+  if (used_ == cap_) {
+    cap_ *= 2;
+    auto bigger = std::make_shared<Slab>(cap_);
+    std::memcpy(bigger->data(), base_, used_);
+    slab_ = std::move(bigger);
+    base_ = slab_->data();
+    spans_left_ = 0;  // the rows of the chunks to come go with the new block
+  }
+  const size_t step_end = std::min(cap_, used_ + kStep);
+  while (used_ < step_end && !at_end_) {
+    ssize_t r = ::read(f_.fd, base_ + used_, step_end - used_);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      throw_errno(path_);
+    }
+    if (r == 0) at_end_ = true;
+    used_ += static_cast<size_t>(r);
+  }
+}
+
+void RowFileReader::cut_rows() {
+  for (;;) {
+    room_for_rows();
+    room_for_ends();
+    bad_crs_.clear();
+    size_t taken = 0;
+    const size_t n =
+        scan_rows(base_ + s_, used_ - s_, kChunkRows, kChunkBytes, spans_,
+                  want_ends_ ? all_ends_.data() + row_count_ : nullptr, bad_crs_, taken);
+    // A chunk is cut short only at the end of the file; otherwise its rows wait for the
+    // next step.
+    if (n == 0 || (!at_end_ && n < kChunkRows && taken < kChunkBytes)) break;
+    check_row_size(taken);
+    const Span* rows = spans_;
+    note_crs(add_chunk(s_, n), rows, n, taken);
+    s_ += taken;
+  }
+}
+
+void RowFileReader::note_crs(Chunk* chunk, const Span* rows, size_t n, size_t taken) {
+  for (size_t c : bad_crs_) {
+    if (c >= taken) break;
+    auto it =
+        std::upper_bound(rows, rows + n, c, [](size_t v, const Span& sp) { return v < sp.off; });
+    const size_t k = static_cast<size_t>(it - rows) - 1;
+    const bool noted =
+        !with_crs_.empty() && with_crs_.back().chunk == chunk && with_crs_.back().k == k;
+    if (c < rows[k].off + rows[k].len && !noted) with_crs_.push_back({chunk, k, base_ + s_});
+  }
+}
+
+void RowFileReader::cut_last_row() {
+  if (s_ >= used_) return;
+  check_row_size(used_ - s_);
+  const auto crs = static_cast<size_t>(std::count(base_ + s_, base_ + used_, '\r'));
+  if (crs == used_ - s_) return;
+  room_for_rows();
+  room_for_ends();
+  spans_[0] = Span{0, static_cast<uint32_t>(used_ - s_)};
+  if (want_ends_) all_ends_[row_count_] = LineEnd::None;
+  Chunk* chunk = add_chunk(s_, 1);
+  if (crs > 0) with_crs_.push_back({chunk, 0, base_ + s_});
+}
+
+void RowFileReader::finish(const std::function<size_t(std::string_view)>& inspect) {
+  const size_t skip = inspect ? inspect(std::string_view(base_, used_)) : 0;
+  if (skip > 0 && first_chunk_) {
+    Span& first = first_chunk_->rows.front();
     const auto n = static_cast<uint32_t>(std::min<size_t>(skip, first.len));
     first.off += n;
     first.len -= n;
   }
-  for (const WithCrs& w : with_crs) {
+  for (const WithCrs& w : with_crs_) {
     Span& row = w.chunk->rows[w.k];
     row.len = drop_crs(w.data, row.off, row.len);
   }
+}
 
-  out.renumber(0);
-  if (ends) {
-    all_ends.resize(row_count);
-    *ends = std::move(all_ends);
+RowStore RowStore::read_file(const std::string& path, std::vector<LineEnd>* ends,
+                             const std::function<size_t(std::string_view)>& inspect) {
+  RowFileReader reader(path, ends != nullptr);
+  while (!reader.at_end()) {
+    reader.read_step();
+    reader.cut_rows();
   }
+  reader.cut_last_row();
+  reader.finish(inspect);
+  RowStore out;
+  out.chunks_ = reader.take_chunks();
+  out.renumber(0);
+  if (ends) *ends = reader.take_ends();
   return out;
 }
 

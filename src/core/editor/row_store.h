@@ -147,6 +147,7 @@ class RowStore {
   };
   using ChunkPtr = std::shared_ptr<const Chunk>;
   friend class ChunkWriter;
+  friend class RowFileReader;
 
   // Index of the chunk that holds row i (i < size()).
   size_t chunk_of(size_t i) const;
