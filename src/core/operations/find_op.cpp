@@ -82,22 +82,24 @@ void FindOp::find_in_piece(std::string_view piece) {
   bool converted = false;
   for_each_aligned(piece, key, exact, page, [&](size_t at) {
     if (convert && !converted) {
-      // Into buffers kept from piece to piece: a run converts every line that matched.
-      shown_key_.clear();
+      // Into buffers kept from piece to piece: a run converts every line that matched, and
+      // the query only when it or a page is not the last one's.
+      if (key != key_shown_from_ || &page != key_pages_[0] || &own != key_pages_[1]) {
+        key_shown_from_.assign(key);
+        key_pages_[0] = &page;
+        key_pages_[1] = &own;
+        shown_key_.clear();
+        append_converted(key, page, own, shown_key_);
+      }
       shown_piece_.clear();
-      append_converted(key, page, own, shown_key_);
       append_converted(piece, page, own, shown_piece_);
       converted = true;
     }
     const auto column = static_cast<int32_t>(at + 1);
     const std::string_view shown_key = convert ? shown_key_ : key;
     const std::string_view shown_piece = convert ? shown_piece_ : piece;
-    if (utf8) {
-      append_find_result_utf8(*text, file, line, column, shown_key, shown_piece);
-      text->push_back('\n');
-    } else if (text) {
-      append_find_result(*text, file, line, column, shown_key, shown_piece);
-      text->push_back('\n');
+    if (text) {
+      result_lines_.append(*text, utf8, file, line, column, shown_key, shown_piece);
     } else {
       env().find_results->push_back(format_find_result(file, line, column, shown_key, shown_piece));
     }

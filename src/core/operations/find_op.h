@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/operations/find_result_line.h"
 #include "core/operations/operation.h"
 
 namespace lq {
@@ -53,6 +54,9 @@ class FindOp : public Operation {
   std::vector<FindMatch>* sink_ = nullptr;
   std::optional<std::string> document_query_;  // the query when this document began
   std::string shown_key_, shown_piece_;        // the last converted result's key and piece
+  std::string key_shown_from_;                 // the query shown_key_ holds, in its page
+  const CodePage* key_pages_[2] = {};          // the pages shown_key_ was converted between
+  FindResultLines result_lines_;               // writes the result lines as text
 };
 
 std::unique_ptr<Operation> make_find_op();

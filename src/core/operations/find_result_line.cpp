@@ -81,10 +81,49 @@ void append_find_result(std::string& out, std::string_view file_name, int32_t li
   append_with(names(), out, file_name, line_index, column, key, piece);
 }
 
+namespace {
+
+const FieldNames& utf8_names() {
+  static const FieldNames n{"文件名", "行", "列", "查找内容", "内容"};
+  return n;
+}
+
+}  // namespace
+
 void append_find_result_utf8(std::string& out, std::string_view file_name, int32_t line_index,
                              int32_t column, std::string_view key, std::string_view piece) {
-  static const FieldNames n{"文件名", "行", "列", "查找内容", "内容"};
-  append_with(n, out, file_name, line_index, column, key, piece);
+  append_with(utf8_names(), out, file_name, line_index, column, key, piece);
+}
+
+void FindResultLines::append(std::string& out, bool utf8, std::string_view file_name,
+                             int32_t line_index, int32_t column, std::string_view key,
+                             std::string_view piece) {
+  const FieldNames& n = utf8 ? utf8_names() : names();
+  const bool same_names = made_ && utf8 == utf8_;
+  if (!same_names || file_name != file_) {
+    file_.assign(file_name);
+    head_ = n.file + "=" + file_ + ";" + n.line + "=";
+  }
+  if (!same_names || key != key_) {
+    key_.assign(key);
+    tail_ = ";" + n.query + "=" + key_ + ";" + n.content + "=";
+  }
+  if (!same_names) middle_ = ";" + n.column + "=";
+  made_ = true;
+  utf8_ = utf8;
+  char line_buf[16], column_buf[16];
+  const std::string_view line_text = decimal(line_buf, line_index);
+  const std::string_view column_text = decimal(column_buf, column);
+  const size_t from = out.size();
+  out.resize(from + head_.size() + line_text.size() + middle_.size() + column_text.size() +
+             tail_.size() + piece.size() + 1);
+  char* at = out.data() + from;
+  for (std::string_view part : {std::string_view(head_), line_text, std::string_view(middle_),
+                                column_text, std::string_view(tail_), piece}) {
+    if (!part.empty()) std::memcpy(at, part.data(), part.size());
+    at += part.size();
+  }
+  *at = '\n';
 }
 
 namespace {

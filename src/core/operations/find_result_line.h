@@ -23,6 +23,22 @@ void append_find_result(std::string& out, std::string_view file_name, int32_t li
 void append_find_result_utf8(std::string& out, std::string_view file_name, int32_t line_index,
                              int32_t column, std::string_view key, std::string_view piece);
 
+// Result lines written one after another, each followed by an LF: what append_find_result
+// (with `utf8`, append_find_result_utf8) and "\n" give. What stays the same from one line
+// to the next (the field names with the file, and with the query) is put together once.
+class FindResultLines {
+ public:
+  void append(std::string& out, bool utf8, std::string_view file_name, int32_t line_index,
+              int32_t column, std::string_view key, std::string_view piece);
+
+ private:
+  bool made_ = false, utf8_ = false;
+  std::string file_, key_;  // what head_ and tail_ were made for
+  std::string head_;        // "文件名=FILE;行="
+  std::string middle_;      // ";列="
+  std::string tail_;        // ";查找内容=KEY;内容="
+};
+
 struct FindLocation {
   std::string path;
   int line = 0;    // 0-based line index

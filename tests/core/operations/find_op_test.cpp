@@ -101,6 +101,63 @@ TEST(Find, ResultLineLayout) {
             gbk("文件名=D:\\x\\a.txt;行=12;列=5;查找内容=abc;内容=xxxxabcxx"));
 }
 
+TEST(Find, ResultLinesOneAfterAnother) {
+  // The file, the query and the names' code page change from one line to the next and back.
+  struct Line {
+    bool utf8;
+    std::string file;
+    int line, column;
+    std::string key, piece;
+  };
+  const std::vector<Line> lines = {
+      {false, "/d/a.txt", 0, 1, "a", "ab"},       {false, "/d/a.txt", 0, 3, "a", "aba"},
+      {false, "/d/b.txt", 12, 2, "b", "abb"},     {true, "/d/b.txt", 12, 3, "b", "abb"},
+      {true, "/d/b.txt", 13, 1, "bb", "bb"},      {false, "/d/b.txt", 13, 1, "bb", "bb"},
+      {false, "/d/a.txt", 2147483647, 1, "", ""}, {false, gbk("/d/中.txt"), 1, 1, "x", "x;y"}};
+  FindResultLines writer;
+  std::string out = "kept\n", expected = out;
+  for (const Line& l : lines) {
+    writer.append(out, l.utf8, l.file, l.line, l.column, l.key, l.piece);
+    (l.utf8 ? append_find_result_utf8 : append_find_result)(expected, l.file, l.line, l.column,
+                                                            l.key, l.piece);
+    expected += '\n';
+  }
+  EXPECT_EQ(out, expected);
+}
+
+TEST(Find, ResultTextShowsTheQueryOfEachFilesPage) {
+  // The same query bytes are 中 in Big5 and い in GBK: each file's results show its own.
+  for (const bool utf8 : {false, true}) {
+    RunContext ctx;
+    ctx.file_name = "/d/a.txt";
+    ctx.line_index = 3;
+    std::string text;
+    OperationEnv env{&ctx, nullptr, nullptr, true};
+    env.find_result_text = &text;
+    env.find_result_utf8 = utf8;
+    FindOp op;
+    op.set_enabled(true);
+    op.set_env(env);
+    op.params().set("Edit_find1", "\xA4\xA4");
+    std::string expected;
+    for (const CodePage* page : {&big5_code_page(), &gbk_code_page(), &big5_code_page()}) {
+      ctx.page = page;
+      std::string piece = "x\xA4\xA4y\xA4\xA4";
+      op.line_step(piece);
+      const std::string key = page == &gbk_code_page() ? "い" : "中";
+      const std::string shown = "x" + key + "y" + key;
+      for (const int column : {2, 5}) {
+        if (utf8)
+          append_find_result_utf8(expected, "/d/a.txt", 3, column, key, shown);
+        else
+          append_find_result(expected, "/d/a.txt", 3, column, gbk(key.c_str()), gbk(shown.c_str()));
+        expected += '\n';
+      }
+    }
+    EXPECT_EQ(text, expected) << utf8;
+  }
+}
+
 TEST(Find, DisabledFindsNothingAndDoesNotMarkTheRun) {
   RunContext ctx;
   FindResults results;
