@@ -1,5 +1,3 @@
-#include "cli/batch_cli.h"
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include <iostream>
 #include <thread>
 
+#include "cli/batch_cli.h"
 #include "cli/cli_version.h"
 #include "cli/expand_template.h"
 #include "cli/file_args.h"
@@ -24,6 +23,7 @@
 #include "core/batch/journal_format.h"
 #include "core/batch/recipe.h"
 #include "core/batch/run_driver.h"
+#include "core/batch/run_summary.h"
 #include "core/encoding/code_page.h"
 #include "core/operations/find_op.h"
 #include "core/operations/panel_class_names.h"
@@ -128,34 +128,9 @@ class CliHost : public RunHost {
 
 // What the run did with each file, on standard error: nothing is skipped silently.
 void print_summary(const RunResult& res, bool quiet) {
-  for (const auto& s : res.skipped)
-    say(format_message(tr("skipped %s: %s"), shown_name(s.entry).c_str(),
-                       s.reason == SkipReason::Binary
-                           ? tr("binary file (a NUL byte in its first 8 KB; --binary processes it)")
-                       : s.reason == SkipReason::OddUtf16
-                           ? tr("UTF-16 of an odd number of bytes, which cannot be read")
-                           : tr("the operation does not apply to its code page")));
-  for (const auto& u : res.unreadable)
-    say(format_message(tr("%s: not readable as any known code page, read as %s (bytes that are "
-                          "no character kept as they are)"),
-                       shown_name(u.entry).c_str(), u.page.c_str()));
-  if (res.unconverted_chars > 0) {
-    const auto n = static_cast<unsigned long long>(res.unconverted_chars);
-    say(format_message(trn("%llu character kept unconverted: its file's code page lacks the "
-                           "converted form",
-                           "%llu characters kept unconverted: their file's code page lacks the "
-                           "converted form",
-                           n),
-                       n));
-  }
-  for (const auto& n : res.not_kept)
-    say(format_message(tr("%s: rewritten, but could not keep its %s"), shown_name(n.path).c_str(),
-                       lost_attributes_words(n.lost).c_str()));
-  if (quiet) return;
-  const size_t changed = res.changed.size(), skipped = res.skipped.size();
-  const size_t done = static_cast<size_t>(res.files_done);
-  const size_t unchanged = done >= changed + skipped ? done - changed - skipped : 0;
-  say(format_message(tr("%zu changed, %zu unchanged, %zu skipped"), changed, unchanged, skipped));
+  const RunSummary summary = run_summary(res, SummaryWording::Terminal);
+  for (const std::string& note : summary.notes) say(note);
+  if (!quiet) say(summary.counts);
 }
 
 // All of a stream's bytes; nothing when reading fails (errno says why).
@@ -399,9 +374,8 @@ int run(Options o) {
         message(kMsgNotInteger);
         return 1;
       case RunStatus::Stopped:
-        say(format_message(trn("stopped after %d of %zu file", "stopped after %d of %zu files",
-                               static_cast<unsigned long>(context.file_count)),
-                           res.files_done, static_cast<size_t>(context.file_count)));
+        say(run_stopped_text(res.files_done, static_cast<size_t>(context.file_count),
+                             SummaryWording::Terminal));
         return 1;
       case RunStatus::Failed:
         std::fprintf(stderr, "%s\n", shown_name(res.error).c_str());

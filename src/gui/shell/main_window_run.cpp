@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "core/batch/operation_snapshot.h"
+#include "core/batch/run_summary.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/sys_settings.h"
 #include "core/textsvc/file_services.h"
@@ -26,7 +27,6 @@
 #include "gui/results/find_results_pane.h"
 #include "gui/shell/file_list_controller.h"
 #include "gui/shell/find_panel_controller.h"
-#include "gui/shell/lost_attributes_text.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/msg_box.h"
 #include "gui/shell/run_controller.h"
@@ -99,44 +99,12 @@ void MainWindow::load_news() {
 
 namespace {
 
-// The counts of a finished run and the files it left alone: nothing is skipped silently.
-QString run_summary(const RunResult& r) {
-  const qsizetype changed = static_cast<qsizetype>(r.changed.size());
-  const qsizetype skipped = static_cast<qsizetype>(r.skipped.size());
-  const qsizetype unchanged = std::max<qsizetype>(0, r.files_done - changed - skipped);
-  QString text = QString("\n\n改动 %1 个文件，未改动 %2 个，跳过 %3 个。")
-                     .arg(changed)
-                     .arg(unchanged)
-                     .arg(skipped);
-  constexpr qsizetype kListed = 20;
-  for (qsizetype i = 0; i < std::min(skipped, kListed); ++i) {
-    const RunResult::Skipped& s = r.skipped[static_cast<size_t>(i)];
-    text += "\n" + QString::fromStdString(s.entry) +
-            (s.reason == SkipReason::Binary ? "  （二进制文件）"
-             : s.reason == SkipReason::OddUtf16 ? "  （UTF-16 文件的字节数为奇数，无法读取）"
-                                                : "  （此操作不适用于它的字符编码）");
-  }
-  if (skipped > kListed) text += QString("\n……另有 %1 个").arg(skipped - kListed);
-  const qsizetype unreadable = static_cast<qsizetype>(r.unreadable.size());
-  if (unreadable > 0)
-    text += QString("\n\n%1 个文件不能用任何已知的字符编码完整读取：").arg(unreadable);
-  for (qsizetype i = 0; i < std::min(unreadable, kListed); ++i) {
-    const RunResult::Unreadable& u = r.unreadable[static_cast<size_t>(i)];
-    text += "\n" + QString::fromStdString(u.entry) +
-            QString("  （按 %1 读取，不是字符的字节保持原样）").arg(QString::fromStdString(u.page));
-  }
-  if (unreadable > kListed) text += QString("\n……另有 %1 个").arg(unreadable - kListed);
-  if (r.unconverted_chars > 0)
-    text += QString("\n有 %1 个字符的转换结果不能用文件的字符编码表示，已保留原字。")
-                .arg(static_cast<qlonglong>(r.unconverted_chars));
-  const qsizetype not_kept = static_cast<qsizetype>(r.not_kept.size());
-  if (not_kept > 0) text += QString("\n\n%1 个文件改写后未能保留原有的：").arg(not_kept);
-  for (qsizetype i = 0; i < std::min(not_kept, kListed); ++i) {
-    const RunResult::NotKept& n = r.not_kept[static_cast<size_t>(i)];
-    text += "\n" + QString::fromStdString(n.path) + "  （" + lost_attributes_text(n.lost) + "）";
-  }
-  if (not_kept > kListed) text += QString("\n……另有 %1 个").arg(not_kept - kListed);
-  return text;
+// The counts of a finished run and the files it left alone, a line each after a blank
+// line: nothing is skipped silently.
+QString summary_text(const RunSummary& summary) {
+  std::string text = "\n\n" + summary.counts;
+  for (const std::string& note : summary.notes) text += "\n" + note;
+  return from_utf8(text);
 }
 
 }  // namespace
@@ -263,17 +231,18 @@ void MainWindow::run_ended() {
     return;
   }
   switch (result.status) {
-    case RunStatus::Done:
-      show_outcome(from_gbk(catalogue_text::get_text(catalogue_, msg::kDone)) + " " +
-                   run_summary(result).section('\n', 2, 2));
+    case RunStatus::Done: {
+      const RunSummary summary = run_summary(result, SummaryWording::Window);
+      const QString done = from_gbk(catalogue_text::get_text(catalogue_, msg::kDone));
+      show_outcome(done + " " + from_utf8(summary.counts));
       if (run_context_.find_ran)
         find_->show_results();
       else
-        msg_box(from_gbk(catalogue_text::get_text(catalogue_, msg::kDone)) + run_summary(result),
-                false, nullptr, kInfoCaption);
+        msg_box(done + summary_text(summary), false, nullptr, kInfoCaption);
       break;
+    }
     case RunStatus::Stopped:
-      show_outcome(QString("已停止：处理了 %1 个文件。").arg(result.files_done));
+      show_outcome(from_utf8(run_stopped_text(result.files_done, 0, SummaryWording::Window)));
       break;
     case RunStatus::Failed:
       show_outcome(shown_to_q(result.error).section('\n', 0, 0));
