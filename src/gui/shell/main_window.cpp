@@ -21,6 +21,8 @@
 #include "gui/shell/about_box.h"
 #include "gui/shell/file_list_controller.h"
 #include "gui/shell/find_panel_controller.h"
+#include "gui/shell/layout_controller.h"
+#include "gui/shell/main_window_settings.h"
 #include "gui/shell/menu_items.h"
 #include "gui/shell/run_controller.h"
 #include "gui/shell/scope_box.h"
@@ -38,6 +40,8 @@ MainWindow::MainWindow(const std::vector<std::string>& startup_paths, QWidget* p
   resize(1100, 760);
   // Hints appear at once and stay up long, as users read the longer ones slowly.
   install_services();
+  settings_ = std::make_unique<MainWindowSettings>();
+  settings_->sys_ini = IniFile(sys_ini_path());
   files_ = new FileListController(this, [this] { return running(); });
   connect(files_, &FileListController::openRequested, this, &MainWindow::open_in_tab);
   find_ = new FindPanelController(this);
@@ -84,10 +88,10 @@ MainWindow::MainWindow(const std::vector<std::string>& startup_paths, QWidget* p
   // Geometry, settings and the operation panels of the last run.
   build_settings_ui();
   load_settings();
-  load_panel_list("");
+  layouts_->load_panel_list("");
   // The files named on the command line, the first empty document, the lists.
   form_create_tail(startup_paths);
-  fill_layout_list();
+  layouts_->fill_layout_list();
 }
 
 void MainWindow::build_menus() {
@@ -219,48 +223,9 @@ QWidget* MainWindow::build_processing_area() {
   auto* split = new QSplitter(Qt::Horizontal, panel_cl_);
   split->setObjectName("Splitter_cl1");
   scope_box_ = new ScopeBox(split);
-
-  auto* ops = new QWidget(split);
-  ops->setObjectName("Panel_ops1");
-  auto* ops_col = new QVBoxLayout(ops);
-  ops_col->setContentsMargins(0, 0, 0, 0);
-  ops_col->setSpacing(2);
-  auto* head = new QHBoxLayout;
-  head->setContentsMargins(2, 2, 2, 0);
-  btn_add_op_ = new QToolButton(ops);
-  btn_add_op_->setObjectName("btnAddOperation");
-  btn_add_op_->setText("＋ 添加操作…");
-  btn_add_op_->setAccessibleName("添加操作");
-  btn_add_op_->setToolTip("按名称、编号或拼音首字母找一个操作，加到下面");
-  btn_add_op_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  connect(btn_add_op_, &QToolButton::clicked, this, &MainWindow::show_operation_picker);
-  head->addWidget(btn_add_op_);
-  head->addStretch(1);
-  ops_col->addLayout(head);
-
-  pnl_controls_ = new QScrollArea(ops);
-  pnl_controls_->setObjectName("pnlControls");
-  pnl_controls_->setAccessibleName("操作");
-  pnl_controls_->setWidgetResizable(true);
-  pnl_controls_body_ = new QWidget;
-  pnl_controls_body_->setObjectName("pnlControls_body");
-  pnl_controls_layout_ = new QVBoxLayout(pnl_controls_body_);
-  pnl_controls_layout_->setContentsMargins(2, 2, 2, 2);
-  pnl_controls_layout_->setSpacing(3);
-  auto* hint = new QLabel(
-      "还没有操作。点上面的“添加操作…”，按名称、编号或拼音首字母找一个；\n"
-      "或在工具栏的“操作界面方案”中选一组，例如“常用”。",
-      pnl_controls_body_);
-  hint->setObjectName("Label_no_ops1");
-  hint->setWordWrap(true);
-  hint->setAlignment(Qt::AlignCenter);
-  hint->setContentsMargins(12, 24, 12, 24);
-  hint->setStyleSheet("color: #5a6472;");
-  no_panels_hint_ = hint;
-  pnl_controls_layout_->addWidget(hint);
-  pnl_controls_layout_->addStretch(1);
-  pnl_controls_->setWidget(pnl_controls_body_);
-  ops_col->addWidget(pnl_controls_, 1);
+  layouts_ = new LayoutController(this, scope_box_, settings_->sys_ini, catalogue_,
+                                  [this] { return running(); });
+  QWidget* ops = layouts_->build_area(split);
 
   split->addWidget(scope_box_);
   split->addWidget(ops);
@@ -388,6 +353,53 @@ void MainWindow::add_files(const QStringList& paths) {
 
 void MainWindow::add_directory(const QString& typed, bool recurse) {
   files_->add_directory(typed, recurse);
+}
+
+FindResultsPane* MainWindow::find_pane() const {
+  return find_->pane();
+}
+
+void MainWindow::replace_in_files(const std::vector<std::string>& paths) {
+  if (running() || paths.empty()) return;
+  const std::optional<QString> query = layouts_->enabled_find_query();
+  files_->set_files(paths);
+  layouts_->bring_up_replace(query);
+}
+
+void MainWindow::collect_operations() {
+  layouts_->collect_operations();
+}
+
+OperationPanel* MainWindow::ensure_panel(const std::string& class_name) {
+  return layouts_->ensure_panel(class_name);
+}
+
+void MainWindow::show_all_panels() {
+  layouts_->show_all_panels();
+}
+
+OperationPicker* MainWindow::operation_picker() const {
+  return layouts_->operation_picker();
+}
+
+std::vector<OperationPanel*> MainWindow::panels() const {
+  return layouts_->panels();
+}
+
+void MainWindow::free_panels() {
+  layouts_->free_panels();
+}
+
+void MainWindow::fill_layout_list() {
+  layouts_->fill_layout_list();
+}
+
+void MainWindow::layout_chosen() {
+  layouts_->layout_chosen();
+}
+
+void MainWindow::ask_save_layout() {
+  layouts_->ask_save_layout();
 }
 
 }  // namespace lq::gui

@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "core/operations/operation_chain.h"
-#include "core/operations/panel_stack.h"
 #include "core/run/run_context.h"
 #include "core/textsvc/message_catalogue.h"
 #include "gui/shell/main_window_settings.h"
@@ -32,7 +30,6 @@ class QSplitter;
 class QVBoxLayout;
 
 namespace lq {
-struct ReadyLayout;
 struct RunRequest;
 struct RunResult;
 struct OperationSnapshot;
@@ -51,6 +48,7 @@ class FileListController;
 class FindPanelController;
 class FindResultsPane;
 class ImageButton;
+class LayoutController;
 class ScopeBox;
 class OperationPanel;
 class RunController;
@@ -85,17 +83,13 @@ class MainWindow : public QMainWindow {
   void add_directory(const QString& typed, bool recurse);  // the part after the dialog
   void open_in_tab(const std::string& path);
 
-  // Operation panels.
+  // Operation panels and layouts (LayoutController).
+  LayoutController* layouts() const { return layouts_; }
   void collect_operations();
   OperationPanel* ensure_panel(const std::string& class_name);
   void show_all_panels();
-  // "添加操作": the panel of that catalogue number (its choice ticked where a panel holds
-  // two numbers), enabled, scrolled into view and focused; nullptr while a run lasts.
-  OperationPanel* add_operation(int number);
-  void show_operation_picker();
-  OperationPicker* operation_picker() const { return picker_; }
+  OperationPicker* operation_picker() const;
   std::vector<OperationPanel*> panels() const;
-  const OperationChain& operation_chain() const { return operation_chain_; }
 
   // Start (F9): the two input checks, then the run on a worker thread.
   void start_processing();
@@ -115,23 +109,15 @@ class MainWindow : public QMainWindow {
   void single_window_toggled(bool down);
   void receive_file(const std::string& path);
 
-  // Settings, window geometry, operation layouts, options and help
-  // (main_window_settings.cpp, main_window_layouts.cpp). A blank layout name means
-  // "sys1.ini".
+  // Settings, window geometry, options and help (main_window_settings.cpp); the layouts'
+  // commands.
   void load_settings();
   const SysSettings& sys_settings() const;
   WindowPlacement* window_positions() const;
-  void save_layout(const std::string& file_name);
-  void apply_layout(const std::string& file_name);
   void free_panels();
-  void load_panel_list(const std::string& file_name);
   void fill_layout_list();
   void layout_chosen();
-  void next_layout();
   void ask_save_layout();
-  // A layout that comes with the program: its panels in place of the shown ones, the
-  // first one enabled.
-  void apply_ready_layout(const ReadyLayout& layout);
   void open_options();
   void show_help();
   void show_editor_notes();
@@ -169,18 +155,11 @@ class MainWindow : public QMainWindow {
   void about_box();
 
   void build_recipe_actions(QMenu* op);
-  // The find panel's query as typed when a find is enabled; nothing otherwise.
-  std::optional<QString> enabled_find_query() const;
   // "在这些文件中替换…": the files become the file list and the replace panel comes up.
   void replace_in_files(const std::vector<std::string>& paths);
   void ask_save_recipe();
   void ask_open_recipe();
 
-  void panel_enable_toggled(OperationPanel* panel, bool checked);
-  void enable_panel(OperationPanel* panel);
-  void close_panel(OperationPanel* panel);
-  // The empty operations area says how to fill it.
-  void update_no_panels_hint();
   void set_running(bool on);
   // The outcome of a run stays in the status bar until the next run and is read out.
   void show_outcome(const QString& text);
@@ -194,10 +173,7 @@ class MainWindow : public QMainWindow {
                   bool preview);
 
   RunContext run_context_;
-  OperationChain operation_chain_;
-  PanelStack panel_stack_;
   MessageCatalogue catalogue_;
-  QFont panel_font_;
   bool case_sensitive_ = false;
 
   QWidget* panel_top_ = nullptr;
@@ -212,13 +188,7 @@ class MainWindow : public QMainWindow {
   QWidget* panel_cl_ = nullptr;
   QWidget* btn_mini_ = nullptr;
   QSplitter* work_split_ = nullptr;  // PanelCL above, file list and editors below
-  QWidget* no_panels_hint_ = nullptr;
-  QToolButton* btn_add_op_ = nullptr;
-  OperationPicker* picker_ = nullptr;
   ScopeBox* scope_box_ = nullptr;
-  QScrollArea* pnl_controls_ = nullptr;
-  QWidget* pnl_controls_body_ = nullptr;
-  QVBoxLayout* pnl_controls_layout_ = nullptr;
   QWidget* editor_area_ = nullptr;
   DocumentTabs* doc_tabs_ = nullptr;
   QLabel* label_file_ = nullptr;
@@ -233,11 +203,10 @@ class MainWindow : public QMainWindow {
   RecipeDialog recipe_dialog_;
   FileListController* files_ = nullptr;
   FindPanelController* find_ = nullptr;
+  LayoutController* layouts_ = nullptr;
 
   // Settings, geometry and layouts: building, showing and closing.
   void build_settings_ui();
-  void restore_layout_on_show();
-  void save_layout_on_close();
   void save_position_on_destroy();
   std::unique_ptr<MainWindowSettings> settings_;
 

@@ -27,6 +27,7 @@
 #include "gui/results/find_results_pane.h"
 #include "gui/shell/file_list_controller.h"
 #include "gui/shell/find_panel_controller.h"
+#include "gui/shell/layout_controller.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/msg_box.h"
 #include "gui/shell/run_controller.h"
@@ -143,7 +144,7 @@ bool MainWindow::prepare_run(RunRequest& request,
   for (OperationPanel* p : panels()) p->push_params();
   // The worker gets operations of its own: what the panels hold from now on is the
   // window's alone.
-  operations = std::make_shared<const OperationSnapshot>(snapshot_operations(panel_stack_));
+  operations = std::make_shared<const OperationSnapshot>(snapshot_operations(layouts_->panel_stack()));
   return true;
 }
 
@@ -154,7 +155,7 @@ void MainWindow::launch_run(RunRequest request, std::shared_ptr<const OperationS
   preview_running_ = preview;
   if (!preview) attach_journal(request, *operations);
   // Results of the last run go as this one starts; a find shows what it finds as it goes.
-  find_->begin_run(preview ? std::nullopt : enabled_find_query(), files_->added_dirs());
+  find_->begin_run(preview ? std::nullopt : layouts_->enabled_find_query(), files_->added_dirs());
   run_ = std::make_unique<RunController>(std::move(request), std::move(operations));
   run_->set_keep_inputs(preview);
   connect(run_.get(), &RunController::progress, this, &MainWindow::run_progress);
@@ -190,7 +191,7 @@ void MainWindow::set_running(bool on) {
   act_stop_->setEnabled(on);
   btn_stop_->setEnabled(on);
   scope_box_->setEnabled(!on);
-  pnl_controls_body_->setEnabled(!on);
+  layouts_->set_enabled(!on);
   files_->set_enabled(!on);
   for (QAction* a : panel_actions_) a->setEnabled(!on);
   set_journal_actions_enabled(!on);
@@ -267,8 +268,8 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     e->ignore();
     return;
   }
-  operation_chain_.clear();
-  save_layout_on_close();
+  layouts_->clear_operations();
+  layouts_->keep_last_layout();
   QMainWindow::closeEvent(e);
 }
 

@@ -19,6 +19,7 @@
 #include "gui/settings/options_dialog.h"
 #include "gui/settings/settings_bridge.h"
 #include "gui/settings/window_placement.h"
+#include "gui/shell/layout_controller.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/msg_box.h"
 #include "gui/shell/scope_box.h"
@@ -42,10 +43,7 @@ QAction* add_item(QMenu* menu, QAction* before, const char* name, const QString&
 }  // namespace
 
 void MainWindow::build_settings_ui() {
-  if (settings_) return;  // once per window, whoever calls it first
-  settings_ = std::make_unique<MainWindowSettings>();
   MainWindowSettings& st = *settings_;
-  st.sys_ini = IniFile(sys_ini_path());
 
   // The geometry keeper sizes the areas beside the splitters (the processing area PanelCL
   // above its divider, the file list) and the scope box, stored under the name older files
@@ -73,34 +71,23 @@ void MainWindow::build_settings_ui() {
   // The layout box and its step button, then the help button, at the end of the tool bar.
   auto* row = static_cast<QHBoxLayout*>(panel_tool_->layout());
   const int at = row->count() - 1;  // before the closing stretch
-  st.layout_box = new LayoutComboBox(panel_tool_);
-  st.layout_box->setObjectName("ComboBox_view1");
-  st.layout_box->setToolTip("切换不同的操作布局");
-  st.layout_box->setAccessibleName("操作界面方案");
-  st.layout_box->setPlaceholderText("操作界面方案");
-  st.layout_box->setMinimumContentsLength(10);
-  st.layout_box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  connect(st.layout_box, &LayoutComboBox::aboutToShowPopup, this, &MainWindow::fill_layout_list);
-  connect(st.layout_box, &QComboBox::activated, this, &MainWindow::layout_chosen);
-  auto* next = new ImageButton(style()->standardIcon(QStyle::SP_ArrowRight), QString(),
-                               "下一个操作界面方案", panel_tool_);
-  next->setObjectName("SpeedButton10");
-  connect(next, &QToolButton::clicked, this, &MainWindow::next_layout);
-  st.next_layout_button = next;
+  LayoutComboBox* layout_box = layouts_->make_layout_box(panel_tool_);
+  ImageButton* next = layouts_->make_next_button(panel_tool_);
   auto* help = new ImageButton(style()->standardIcon(QStyle::SP_MessageBoxQuestion), QString(),
                                "用户帮助/程序说明", panel_tool_);
   help->setObjectName("SpeedButton_help1");
   connect(help, &QToolButton::clicked, this, &MainWindow::show_help);
   row->insertSpacing(at, 10);
-  row->insertWidget(at + 1, st.layout_box);
+  row->insertWidget(at + 1, layout_box);
   row->insertWidget(at + 2, next);
   row->insertSpacing(at + 3, 10);
   row->insertWidget(at + 4, help);
 
   // The window is built: it takes the place and size it had when it was last closed.
   st.window_positions = new WindowPlacement(this, "TForm1");
-  connect(st.window_positions, &WindowPlacement::firstShown, this,
-          &MainWindow::restore_layout_on_show);
+  layouts_->set_window_positions(st.window_positions);
+  connect(st.window_positions, &WindowPlacement::firstShown, layouts_,
+          &LayoutController::restore_last_layout);
   st.window_positions->window_built();
 }
 
@@ -119,9 +106,10 @@ void MainWindow::load_settings() {
   case_sensitive_ = st.sys.case_sensitive;
   update_shell_menu(st.sys.shell_menu);
   doc_tabs_->set_editor_font(font_from_spec(st.sys.edit_font, 11));
-  panel_font_ = font_from_spec(st.sys.form_font, 9);
-  setFont(panel_font_);
-  QApplication::setFont(panel_font_, "QMenu");
+  const QFont panel_font = font_from_spec(st.sys.form_font, 9);
+  layouts_->set_panel_font(panel_font);
+  setFont(panel_font);
+  QApplication::setFont(panel_font, "QMenu");
   doc_tabs_->set_alternation(st.sys.alternation_paint,
                              color_from_stored(st.sys.alternation_paint_color));
   doc_tabs_->set_undo_limits({size_t(st.sys.undo_steps), size_t(st.sys.undo_mb) << 20});
@@ -141,7 +129,7 @@ void MainWindow::open_options() {
     });
     connect(st.options_dialog, &OptionsDialog::formFontChosen, this, [this](const FontSpec& f) {
       settings_->sys.form_font = f;
-      panel_font_ = font_from_spec(f, 9);
+      layouts_->set_panel_font(font_from_spec(f, 9));
     });
   }
   OptionsDialog* d = st.options_dialog;

@@ -8,11 +8,8 @@
 #include "core/settings/sys_settings.h"
 #include "core/textsvc/record_table.h"
 
-class QToolButton;
-
 namespace lq::gui {
 
-class LayoutComboBox;
 class WindowPlacement;
 class HelpDialog;
 class OptionsDialog;
@@ -22,8 +19,6 @@ struct MainWindowSettings {
   SysSettings sys;
   RecordTable help_texts = make_record_table();
   WindowPlacement* window_positions = nullptr;
-  LayoutComboBox* layout_box = nullptr;
-  QToolButton* next_layout_button = nullptr;
   QPointer<OptionsDialog> options_dialog;
   QPointer<HelpDialog> help_dialog;
 };

@@ -1,5 +1,4 @@
-// The operation panels of the main window: one widget per panel of the PanelStack, in the
-// same order, so the chain a run applies is the order the user sees.
+// The operations area's panels: creating, enabling and closing them, and the picker.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -9,28 +8,29 @@
 #include <QVBoxLayout>
 
 #include "core/operations/catalogue.h"
+#include "core/operations/panel_class_names.h"
 #include "gui/panels/operation_panel.h"
 #include "gui/panels/panel_factory.h"
-#include "gui/shell/main_window.h"
+#include "gui/shell/layout_controller.h"
 #include "gui/shell/msg_box.h"
 #include "gui/shell/operation_picker.h"
 #include "gui/shell/text_bridge.h"
 
 namespace lq::gui {
 
-std::vector<OperationPanel*> MainWindow::panels() const {
+std::vector<OperationPanel*> LayoutController::panels() const {
   // Children are listed in insertion order, which is the order of the stack.
   std::vector<OperationPanel*> out;
-  for (QObject* o : pnl_controls_body_->children())
+  for (QObject* o : body_->children())
     if (auto* p = qobject_cast<OperationPanel*>(o)) out.push_back(p);
   return out;
 }
 
-void MainWindow::collect_operations() {
+void LayoutController::collect_operations() {
   operation_chain_ = panel_stack_.collect_operations();
 }
 
-OperationPanel* MainWindow::ensure_panel(const std::string& class_name) {
+OperationPanel* LayoutController::ensure_panel(const std::string& class_name) {
   if (Operation* present = panel_stack_.find(class_name)) {
     for (OperationPanel* p : panels())
       if (p->operation() == present) return p;
@@ -38,28 +38,28 @@ OperationPanel* MainWindow::ensure_panel(const std::string& class_name) {
   std::string unknown;
   Operation* op = panel_stack_.ensure_panel(class_name, &unknown);
   if (!op) {
-    show_message_box(from_utf8(unknown), this);
+    show_message_box(from_utf8(unknown), window_);
     return nullptr;
   }
   const PanelClass* cls = PanelClassRegistry::instance().find(class_name);
-  OperationPanel* panel = create_operation_panel(*cls, op, pnl_controls_body_);
+  OperationPanel* panel = create_operation_panel(*cls, op, body_);
   // The trailing stretch stays last, so a new panel goes below all present ones.
-  pnl_controls_layout_->insertWidget(pnl_controls_layout_->count() - 1, panel);
+  body_layout_->insertWidget(body_layout_->count() - 1, panel);
   panel->setFont(panel_font_);
-  connect(panel, &OperationPanel::enableClicked, this, &MainWindow::panel_enable_toggled);
-  connect(panel, &OperationPanel::closeClicked, this, &MainWindow::close_panel);
-  panel->setEnabled(!running());
+  connect(panel, &OperationPanel::enableClicked, this, &LayoutController::panel_enable_toggled);
+  connect(panel, &OperationPanel::closeClicked, this, &LayoutController::close_panel);
+  panel->setEnabled(!busy_());
   panel->show();
   update_no_panels_hint();
   return panel;
 }
 
-void MainWindow::show_all_panels() {
+void LayoutController::show_all_panels() {
   for (const std::string& name : PanelClassRegistry::instance().class_names()) ensure_panel(name);
 }
 
-OperationPanel* MainWindow::add_operation(int number) {
-  if (running()) return nullptr;
+OperationPanel* LayoutController::add_operation(int number) {
+  if (busy_()) return nullptr;
   const PanelClass* cls = PanelClassRegistry::instance().find_number(number);
   if (!cls) return nullptr;
   OperationPanel* panel = ensure_panel(cls->class_name);
@@ -74,7 +74,7 @@ OperationPanel* MainWindow::add_operation(int number) {
     }
   }
   enable_panel(panel);
-  pnl_controls_->ensureWidgetVisible(panel);
+  area_->ensureWidgetVisible(panel);
   // Typing goes on into the panel's first field.
   QWidget* first = panel->chkEnable();
   for (const ParamDecl& d : cls->params) {
@@ -88,37 +88,55 @@ OperationPanel* MainWindow::add_operation(int number) {
   return panel;
 }
 
-void MainWindow::show_operation_picker() {
+void LayoutController::show_operation_picker() {
   if (!picker_) {
-    picker_ = new OperationPicker(this);
+    picker_ = new OperationPicker(window_);
     connect(picker_, &OperationPicker::picked, this, [this](int number) { add_operation(number); });
   }
-  picker_->popup_below(btn_add_op_);
+  picker_->popup_below(add_button_);
 }
 
-void MainWindow::enable_panel(OperationPanel* panel) {
+void LayoutController::enable_panel(OperationPanel* panel) {
   panel->set_enabled(true);
   panel_enable_toggled(panel, true);
 }
 
-void MainWindow::update_no_panels_hint() {
+void LayoutController::update_no_panels_hint() {
   no_panels_hint_->setVisible(panels().empty());
 }
 
-void MainWindow::panel_enable_toggled(OperationPanel* panel, bool checked) {
+void LayoutController::panel_enable_toggled(OperationPanel* panel, bool checked) {
   collect_operations();
   panel_stack_.enable_clicked(panel->operation(), checked);
   for (OperationPanel* p : panels()) p->show_enabled();
 }
 
-void MainWindow::close_panel(OperationPanel* panel) {
+void LayoutController::close_panel(OperationPanel* panel) {
   // The panel and its parameters are gone; its operation leaves the next run.
-  if (running()) return;
+  if (busy_()) return;
   panel_stack_.remove(panel->operation());
   panel->hide();
   panel->setParent(nullptr);
   panel->deleteLater();
   update_no_panels_hint();
+}
+
+std::optional<QString> LayoutController::enabled_find_query() const {
+  for (OperationPanel* p : panels())
+    if (p->class_name() == panel_class::kFind && p->is_enabled())
+      if (auto* edit = p->findChild<QLineEdit*>("Edit_find1")) return edit->text();
+  return std::nullopt;
+}
+
+void LayoutController::bring_up_replace(const std::optional<QString>& query) {
+  OperationPanel* replace = ensure_panel(panel_class::kReplace);
+  if (!replace) return;
+  if (!replace->is_enabled()) replace->chkEnable()->click();
+  auto* search = replace->findChild<QLineEdit*>("Edit_th1");
+  auto* by = replace->findChild<QLineEdit*>("Edit_th2");
+  // What was found is what is to be replaced, unless something is typed there already.
+  if (search && search->text().isEmpty() && query) search->setText(*query);
+  if (QLineEdit* first = search && search->text().isEmpty() ? search : by) first->setFocus();
 }
 
 }  // namespace lq::gui
