@@ -373,18 +373,14 @@ size_t scan_rows(const char* base, size_t used, size_t max_rows, size_t max_byte
 #if defined(__SSE2__)
     if (n == 64) {
       const __m128i vlf = _mm_set1_epi8('\n'), vcr = _mm_set1_epi8('\r');
-      auto masks = [&](int k, uint64_t& ml, uint64_t& mc) {
-        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-        ml = static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, vlf)));
-        mc = static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, vcr)));
-      };
-      uint64_t l0, l1, l2, l3, c0, c1, c2, c3;
-      masks(0, l0, c0);
-      masks(1, l1, c1);
-      masks(2, l2, c2);
-      masks(3, l3, c3);
-      lf = l0 | (l1 << 16) | (l2 << 32) | (l3 << 48);
-      cr = c0 | (c1 << 16) | (c2 << 32) | (c3 << 48);
+      // Sixteen bytes a step, each step's bits in their place of the 64.
+      for (int k = 0; k < 4; ++k) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        const auto ml = static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, vlf)));
+        const auto mc = static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, vcr)));
+        lf |= uint64_t{ml} << (16 * k);
+        cr |= uint64_t{mc} << (16 * k);
+      }
     } else
 #endif
     {

@@ -126,7 +126,7 @@ FilePage* DocumentTabs::new_page() {
           [this, page] { mark_modified(page); });
   connect(ed, &EditorView::mouse_clicked, this, &DocumentTabs::reload_check);
   connect(ed, &EditorView::key_pressed, this, &DocumentTabs::editorKeyDown);
-  connect(ed, &EditorView::formatChanged, this, [this, ed] {
+  connect(ed, &EditorView::document_format_changed, this, [this, ed] {
     if (ed == active_editor()) emit formatChanged();
   });
   page_control_->set_current_sheet(page);

@@ -22,7 +22,7 @@ namespace lq::gui {
 
 namespace {
 
-constexpr int kFrame = 2;        // outer frame in BorderColor, inner one in Color
+constexpr int kFrame = 2;        // outer frame in border_color, inner one in color
 constexpr int kMaxDrawn = 400;   // bytes of a row drawn at most
 constexpr int kEdgeMargin = 10;  // caret this close to the right edge scrolls
 
@@ -178,12 +178,12 @@ EditorView::~EditorView() {
   model_.set_clipboard(nullptr);
 }
 
-void EditorView::setBorderColor(const QColor& c) {
+void EditorView::set_border_color(const QColor& c) {
   border_color_ = c;
   update();
 }
 
-void EditorView::setColor(const QColor& c) {
+void EditorView::set_color(const QColor& c) {
   color_ = c;
   update();
 }
@@ -397,25 +397,31 @@ void EditorView::paintEvent(QPaintEvent*) {
   p.fillRect(QRect(QPoint(0, 0), cr.size()), color_);
   p.setFont(font());
   measure_line_height();
-  const int lh = line_height_;
-  const int ascent = QFontMetrics(font()).ascent();
-  const int v = cr.height() / lh;
   const int top = cursor().top_line();
-  const int last = std::min(doc().row_count() - 1, top + v);
-  const int h = cursor().h_offset();
-  const QColor text_color = palette().color(QPalette::Text);
-  const CodePage& cp = doc().page();
-
+  const int last = std::min(doc().row_count() - 1, top + cr.height() / line_height_);
   cursor().normalize_selection();
   const EditPos s = cursor().norm_start(), e = cursor().norm_end();
   const bool selected =
       cursor().has_selection() && s.line < doc().row_count() && e.line < doc().row_count();
+  paint_rows(p, top, last, selected);
+  if (selected) paint_selection(p, top, last);
+  if (hasFocus()) {
+    const QPoint c = caret_point();
+    p.fillRect(c.x(), c.y(), 1, line_height_, palette().color(QPalette::Text));
+  }
+}
 
-  p.setPen(text_color);
+void EditorView::paint_rows(QPainter& p, int top, int last, bool selected) {
+  const int lh = line_height_;
+  const int ascent = QFontMetrics(font()).ascent();
+  const int h = cursor().h_offset();
+  const CodePage& cp = doc().page();
+  const EditPos s = cursor().norm_start(), e = cursor().norm_end();
+  const int width = client_rect().width();
+  p.setPen(palette().color(QPalette::Text));
   for (int i = top; i <= last; ++i) {
     const int y = (i - top) * lh;
-    if (alternation_paint_ && (i % 2) == 1)
-      p.fillRect(0, y, cr.width(), lh, alternation_paint_color_);
+    if (alternation_paint_ && (i % 2) == 1) p.fillRect(0, y, width, lh, alternation_paint_color_);
     // A row inside the selection is drawn whole by the selection pass.
     if (selected && i > s.line && i < e.line) continue;
     std::string_view row = doc().row_view(i);
@@ -427,40 +433,38 @@ void EditorView::paintEvent(QPaintEvent*) {
                                          static_cast<size_t>(std::max(0, to - from))),
                               cp));
   }
+}
 
-  // Selection pass: only character cells are highlighted.
-  if (selected) {
-    const QColor hl = palette().color(QPalette::Highlight);
-    const QColor hl_text = palette().color(QPalette::HighlightedText);
-    const QFontMetrics fm(font());
-    p.setPen(hl_text);
-    for (int i = std::max(s.line, top); i <= std::min(e.line, last); ++i) {
-      std::string_view row = doc().row_view(i);
-      int a = 1, b = to_int(row.size()) + 1;
-      if (i == s.line) a = s.col;
-      if (i == e.line) b = e.col;
-      const int from = char_boundary(a, row, true, cp);
-      const int to = std::min(char_boundary(b, row, true, cp), to_int(row.size()) + 1);
-      int vis = char_boundary(h + 1, row, true, cp);
-      int x = 0;
-      if (vis < from) {
-        x = fm.horizontalAdvance(display_text(
-            row.substr(static_cast<size_t>(vis - 1), static_cast<size_t>(from - vis)), cp));
-        vis = from;
-      }
-      const int n = std::min(to - vis, kMaxDrawn);
-      if (n <= 0 || vis > to_int(row.size())) continue;
-      const QString part =
-          display_text(row.substr(static_cast<size_t>(vis - 1), static_cast<size_t>(n)), cp);
-      const int y = (i - top) * lh;
-      p.fillRect(x, y, fm.horizontalAdvance(part), lh, hl);
-      p.drawText(x, y + ascent, part);
+void EditorView::paint_selection(QPainter& p, int top, int last) {
+  // Only character cells are highlighted.
+  const QColor hl = palette().color(QPalette::Highlight);
+  const QFontMetrics fm(font());
+  const int ascent = fm.ascent();
+  const int h = cursor().h_offset();
+  const CodePage& cp = doc().page();
+  const EditPos s = cursor().norm_start(), e = cursor().norm_end();
+  p.setPen(palette().color(QPalette::HighlightedText));
+  for (int i = std::max(s.line, top); i <= std::min(e.line, last); ++i) {
+    std::string_view row = doc().row_view(i);
+    int a = 1, b = to_int(row.size()) + 1;
+    if (i == s.line) a = s.col;
+    if (i == e.line) b = e.col;
+    const int from = char_boundary(a, row, true, cp);
+    const int to = std::min(char_boundary(b, row, true, cp), to_int(row.size()) + 1);
+    int vis = char_boundary(h + 1, row, true, cp);
+    int x = 0;
+    if (vis < from) {
+      x = fm.horizontalAdvance(display_text(
+          row.substr(static_cast<size_t>(vis - 1), static_cast<size_t>(from - vis)), cp));
+      vis = from;
     }
-  }
-
-  if (hasFocus()) {
-    const QPoint c = caret_point();
-    p.fillRect(c.x(), c.y(), 1, lh, text_color);
+    const int n = std::min(to - vis, kMaxDrawn);
+    if (n <= 0 || vis > to_int(row.size())) continue;
+    const QString part =
+        display_text(row.substr(static_cast<size_t>(vis - 1), static_cast<size_t>(n)), cp);
+    const int y = (i - top) * line_height_;
+    p.fillRect(x, y, fm.horizontalAdvance(part), line_height_, hl);
+    p.drawText(x, y + ascent, part);
   }
 }
 

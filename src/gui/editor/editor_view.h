@@ -14,6 +14,7 @@
 #include "core/editor/editor_model.h"
 
 class QMenu;
+class QPainter;
 class QScrollBar;
 class QTimer;
 
@@ -43,10 +44,10 @@ class EditorView : public QWidget, private EditorClient {
   const EditorModel& model() const { return model_; }
 
   // Appearance.
-  QColor BorderColor() const { return border_color_; }
-  void setBorderColor(const QColor& c);
-  QColor Color() const { return color_; }
-  void setColor(const QColor& c);
+  QColor border_color() const { return border_color_; }
+  void set_border_color(const QColor& c);
+  QColor color() const { return color_; }
+  void set_color(const QColor& c);
   bool alternation_paint() const { return alternation_paint_; }
   void set_alternation_paint(bool on);
   QColor alternation_paint_color() const { return alternation_paint_color_; }
@@ -80,7 +81,7 @@ class EditorView : public QWidget, private EditorClient {
  signals:
   void content_changed();
   // The document's code page, byte-order mark or line ends changed.
-  void formatChanged();
+  void document_format_changed();
   // Raised at the start of the editor's own key-down handling.
   void key_pressed(QKeyEvent* event);
   // A mouse press and release inside the editor.
@@ -112,10 +113,14 @@ class EditorView : public QWidget, private EditorClient {
   void take_focus() override { setFocus(); }
   void scroll_bars_changed(bool vertical_only) override;
   void word_selected() override { dblclick_flag_ = true; }
-  void format_changed() override { emit formatChanged(); }
+  void format_changed() override { emit document_format_changed(); }
   void history_trouble(HistoryTrouble what) override;
 
   void measure_line_height();
+  // Rows top to last; with a selection, the rows it covers whole are left to
+  // paint_selection.
+  void paint_rows(QPainter& p, int top, int last, bool selected);
+  void paint_selection(QPainter& p, int top, int last);
   int visible_rows() const;
   int wrap_width_bytes() const;
   const TextDocument& doc() const { return model_.document(); }

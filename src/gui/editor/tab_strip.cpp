@@ -43,7 +43,7 @@ FilePage::FilePage(TabStrip* control) : TabStripSheet(control) {
   page_editor->setObjectName("page_editor1");
   page_editor->setAccessibleName("文本编辑器");
   page_editor->set_scroll_bars(true, true);
-  page_editor->setBorderColor(QColor(128, 128, 128));
+  page_editor->set_border_color(QColor(128, 128, 128));
 }
 
 // ---- Control ----
