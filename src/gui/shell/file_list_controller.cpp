@@ -76,9 +76,9 @@ QWidget* FileListController::build_list(QWidget* parent) {
 }
 
 ImageButton* FileListController::make_open_button(QWidget* parent) {
-  open_button_ = new ImageButton(window_->style()->standardIcon(QStyle::SP_DialogOpenButton),
-                                 "打开要处理的文件",
-                                 " 打开要处理的文件\n    - - - -    \n [可一次选择多个文件]", parent);
+  open_button_ = new ImageButton(
+      window_->style()->standardIcon(QStyle::SP_DialogOpenButton), "打开要处理的文件",
+      " 打开要处理的文件\n    - - - -    \n [可一次选择多个文件]", parent);
   open_button_->setObjectName("SpeedButton_open1");
   set_tag(open_button_, 10100001);
   connect(open_button_, &QToolButton::clicked, this, &FileListController::add_files_dialog);

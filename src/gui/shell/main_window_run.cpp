@@ -144,7 +144,8 @@ bool MainWindow::prepare_run(RunRequest& request,
   for (OperationPanel* p : panels()) p->push_params();
   // The worker gets operations of its own: what the panels hold from now on is the
   // window's alone.
-  operations = std::make_shared<const OperationSnapshot>(snapshot_operations(layouts_->panel_stack()));
+  operations =
+      std::make_shared<const OperationSnapshot>(snapshot_operations(layouts_->panel_stack()));
   return true;
 }
 
