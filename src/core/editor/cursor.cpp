@@ -42,6 +42,25 @@ void Cursor::move_caret_to(int col, int line) {
   set_caret_col(col - h_offset_);
 }
 
+void Cursor::scroll_columns(int n) {
+  set_h_offset(h_offset_ + n);
+  set_caret_col(caret_col() - n);
+}
+
+bool Cursor::drag_scroll_rows(int rows) {
+  bool scrolled = false;
+  if (caret_row_ >= rows) {
+    set_top_line(top_line_ + 1);
+    set_caret_row(rows);
+    scrolled = true;
+  }
+  if (caret_row_ <= 1) {
+    set_top_line(top_line_ - 1);
+    scrolled = true;
+  }
+  return scrolled;
+}
+
 void Cursor::fix_caret_dbcs(bool forward) {
   const int col = caret_abs_col();
   const std::string_view row = doc_.row_view(current_index());

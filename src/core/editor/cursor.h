@@ -58,6 +58,12 @@ class Cursor {
   void move_caret_to(int col, int line);
   // Moves the caret off the middle of a character, one column forward or back.
   void fix_caret_dbcs(bool forward);
+  // Scrolls the view n columns right and moves the screen caret n columns left, so that it
+  // stays on its column of the text.
+  void scroll_columns(int n);
+  // While the mouse drags a selection onto the last of the rows shown or the first two,
+  // the text scrolls a row that way. Answers whether it did.
+  bool drag_scroll_rows(int rows);
   // A caret key: moves the caret and scrolls; with shift the selection follows the caret,
   // without it the selection collapses there.
   void move(EditKey key, bool shift, bool ctrl, const CaretView& view);

@@ -535,8 +535,7 @@ void EditorModel::insert_typed(std::string_view ch, bool at_right_edge) {
   } else {
     cursor_.set_caret_col(cursor_.caret_col() + n);
     if (at_right_edge) {
-      cursor_.set_h_offset(cursor_.h_offset() + 10);
-      cursor_.set_caret_col(cursor_.caret_col() - 10);
+      cursor_.scroll_columns(10);
       repaint();
     }
   }

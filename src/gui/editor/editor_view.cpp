@@ -614,24 +614,12 @@ void EditorView::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void EditorView::scroll_tick() {
   if (!mouse_selecting_) return;
-  Cursor& c = cursor();
-  const int v = visible_rows();
-  if (c.caret_row() >= v) {
-    c.set_top_line(c.top_line() + 1);
-    c.set_caret_row(v);
-    refresh_scrollbars();
-  }
-  if (c.caret_row() <= 1) {
-    c.set_top_line(c.top_line() - 1);
-    refresh_scrollbars();
-  }
+  if (cursor().drag_scroll_rows(visible_rows())) refresh_scrollbars();
   const int x = caret_point().x();
-  if (x >= client_rect().width() - kEdgeMargin) {
-    c.set_h_offset(c.h_offset() + 10);
-    c.set_caret_col(c.caret_col() - 10);
-  } else if (x <= 0) {
-    c.set_h_offset(c.h_offset() - 10);
-  }
+  if (x >= client_rect().width() - kEdgeMargin)
+    cursor().scroll_columns(10);
+  else if (x <= 0)
+    cursor().set_h_offset(cursor().h_offset() - 10);
   update_text();
 }
 
