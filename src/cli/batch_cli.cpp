@@ -128,7 +128,7 @@ class CliHost : public RunHost {
 
 // What the run did with each file, on standard error: nothing is skipped silently.
 void print_summary(const RunResult& res, bool quiet) {
-  const RunSummary summary = run_summary(res, SummaryWording::Terminal);
+  const RunSummary summary = run_summary(res, Wording::Terminal);
   for (const std::string& note : summary.notes) say(note);
   if (!quiet) say(summary.counts);
 }
@@ -375,7 +375,7 @@ int run(Options o) {
         return 1;
       case RunStatus::Stopped:
         say(run_stopped_text(res.files_done, static_cast<size_t>(context.file_count),
-                             SummaryWording::Terminal));
+                             Wording::Terminal));
         return 1;
       case RunStatus::Failed:
         std::fprintf(stderr, "%s\n", shown_name(res.error).c_str());

@@ -15,14 +15,6 @@
 namespace lq::cli {
 namespace {
 
-std::string run_state(const JournalRun& run) {
-  if (run.undone) return tr("undone");
-  if (run.end == "done") return tr("done");
-  if (run.end == "stopped") return tr("stopped");
-  if (run.end == "failed") return tr("failed");
-  return run.end.empty() ? tr("interrupted") : run.end;
-}
-
 // Columns a terminal gives the UTF-8 text (LC_CTYPE is UTF-8, see use_locale_language).
 size_t display_width(const std::string& text) {
   std::mbstate_t state{};
@@ -82,8 +74,8 @@ int list_runs(std::FILE* out) {
                tr("OPERATION"));
   for (const JournalRun& r : runs)
     std::fprintf(out, "%-20s %-19s %s %6zu %10s  %s\n", r.id.c_str(), journal_run_time(r).c_str(),
-                 padded(run_state(r), 11).c_str(), r.files.size(), size_text(r.bytes).c_str(),
-                 journal_run_description(r).c_str());
+                 padded(journal_run_state(r, Wording::Terminal), 11).c_str(), r.files.size(),
+                 size_text(r.bytes).c_str(), journal_run_description(r).c_str());
   return 0;
 }
 

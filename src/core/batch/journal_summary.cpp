@@ -26,6 +26,16 @@ std::string journal_run_description(const JournalRun& run) {
   return format_message(trn("%s, %zu file", "%s, %zu files", n), op.c_str(), n);
 }
 
+std::string journal_run_state(const JournalRun& run, Wording wording) {
+  const bool window = wording == Wording::Window;
+  if (run.undone) return window ? "已撤销" : tr("undone");
+  if (run.end == "done") return window ? "完成" : tr("done");
+  if (run.end == "stopped") return window ? "已停止" : tr("stopped");
+  if (run.end == "failed") return window ? "出错中止" : tr("failed");
+  if (window) return "中断";
+  return run.end.empty() ? tr("interrupted") : run.end;
+}
+
 std::string journal_run_time(const JournalRun& run) {
   const std::time_t t = static_cast<std::time_t>(run.started);
   std::tm tm{};

@@ -11,8 +11,8 @@ namespace {
 
 constexpr std::size_t kWindowListed = 20;
 
-const char* skip_reason(SkipReason reason, SummaryWording wording) {
-  if (wording == SummaryWording::Window)
+const char* skip_reason(SkipReason reason, Wording wording) {
+  if (wording == Wording::Window)
     return reason == SkipReason::Binary     ? "二进制文件"
            : reason == SkipReason::OddUtf16 ? "UTF-16 文件的字节数为奇数，无法读取"
                                             : "此操作不适用于它的字符编码";
@@ -25,10 +25,10 @@ const char* skip_reason(SkipReason reason, SummaryWording wording) {
 
 // One note per item; the window names at most kWindowListed of them and counts the rest.
 template <class Item, class Note>
-void add_notes(std::vector<std::string>& notes, const std::vector<Item>& items,
-               SummaryWording wording, Note note) {
+void add_notes(std::vector<std::string>& notes, const std::vector<Item>& items, Wording wording,
+               Note note) {
   const std::size_t listed =
-      wording == SummaryWording::Window ? std::min(items.size(), kWindowListed) : items.size();
+      wording == Wording::Window ? std::min(items.size(), kWindowListed) : items.size();
   for (std::size_t k = 0; k < listed; ++k) notes.push_back(note(items[k]));
   if (items.size() > listed)
     notes.push_back(format_message("……另有 %zu 个", items.size() - listed));
@@ -41,7 +41,7 @@ void add_heading(std::vector<std::string>& notes, std::string heading) {
 }
 
 void add_terminal_notes(const RunResult& r, std::vector<std::string>& notes) {
-  constexpr SummaryWording kTerminal = SummaryWording::Terminal;
+  constexpr Wording kTerminal = Wording::Terminal;
   add_notes(notes, r.skipped, kTerminal, [](const RunResult::Skipped& s) {
     return format_message(tr("skipped %s: %s"), shown_name(s.entry).c_str(),
                           skip_reason(s.reason, kTerminal));
@@ -67,7 +67,7 @@ void add_terminal_notes(const RunResult& r, std::vector<std::string>& notes) {
 }
 
 void add_window_notes(const RunResult& r, std::vector<std::string>& notes) {
-  constexpr SummaryWording kWindow = SummaryWording::Window;
+  constexpr Wording kWindow = Wording::Window;
   add_notes(notes, r.skipped, kWindow, [](const RunResult::Skipped& s) {
     return shown_name(s.entry) + "  （" + skip_reason(s.reason, kWindow) + "）";
   });
@@ -89,12 +89,12 @@ void add_window_notes(const RunResult& r, std::vector<std::string>& notes) {
 
 }  // namespace
 
-RunSummary run_summary(const RunResult& result, SummaryWording wording) {
+RunSummary run_summary(const RunResult& result, Wording wording) {
   RunSummary summary;
   const std::size_t changed = result.changed.size(), skipped = result.skipped.size();
   const std::size_t done = static_cast<std::size_t>(std::max(result.files_done, 0));
   const std::size_t unchanged = done >= changed + skipped ? done - changed - skipped : 0;
-  if (wording == SummaryWording::Window) {
+  if (wording == Wording::Window) {
     summary.counts = format_message("改动 %zu 个文件，未改动 %zu 个，跳过 %zu 个。", changed,
                                     unchanged, skipped);
     add_window_notes(result, summary.notes);
@@ -106,9 +106,8 @@ RunSummary run_summary(const RunResult& result, SummaryWording wording) {
   return summary;
 }
 
-std::string run_stopped_text(int files_done, std::size_t file_count, SummaryWording wording) {
-  if (wording == SummaryWording::Window)
-    return format_message("已停止：处理了 %d 个文件。", files_done);
+std::string run_stopped_text(int files_done, std::size_t file_count, Wording wording) {
+  if (wording == Wording::Window) return format_message("已停止：处理了 %d 个文件。", files_done);
   return format_message(trn("stopped after %d of %zu file", "stopped after %d of %zu files",
                             static_cast<unsigned long>(file_count)),
                         files_done, file_count);

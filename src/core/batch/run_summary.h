@@ -8,23 +8,21 @@
 #include <vector>
 
 #include "core/batch/run_driver.h"
+#include "core/textsvc/wording.h"
 
 namespace lq {
-
-// The terminal speaks the language of the messages, a note a line, every entry named. The
-// window speaks Chinese, heads the unreadable and the not-kept entries with their number
-// (after a blank note) and names at most 20 entries of a kind, counting the rest.
-enum class SummaryWording { Terminal, Window };
 
 struct RunSummary {
   std::string counts;              // "2 changed, 1 unchanged, 0 skipped"
   std::vector<std::string> notes;  // skipped, unreadable, unconverted, not kept: in that order
 };
 
-// File names in the notes are shown as every message shows them (shown_name); UTF-8 text.
-RunSummary run_summary(const RunResult& result, SummaryWording wording);
+// The terminal's notes name every entry. The window's head the unreadable and the not-kept
+// entries with their number (after a blank note) and name at most 20 entries of a kind,
+// counting the rest. File names are shown as every message shows them (shown_name); UTF-8.
+RunSummary run_summary(const RunResult& result, Wording wording);
 
 // A stopped run: how far it came, of how many entries (the window says only the first).
-std::string run_stopped_text(int files_done, std::size_t file_count, SummaryWording wording);
+std::string run_stopped_text(int files_done, std::size_t file_count, Wording wording);
 
 }  // namespace lq

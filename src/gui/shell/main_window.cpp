@@ -21,6 +21,7 @@
 #include "gui/shell/about_box.h"
 #include "gui/shell/file_list_controller.h"
 #include "gui/shell/find_panel_controller.h"
+#include "gui/shell/go_to_match.h"
 #include "gui/shell/layout_controller.h"
 #include "gui/shell/main_window_settings.h"
 #include "gui/shell/menu_items.h"
@@ -357,6 +358,12 @@ void MainWindow::add_directory(const QString& typed, bool recurse) {
 
 FindResultsPane* MainWindow::find_pane() const {
   return find_->pane();
+}
+
+void MainWindow::go_to_match(const std::string& path, int line, int column, int len) {
+  // Without a length, as long as the last run's query.
+  gui::go_to_match(*doc_tabs_, path, line, column,
+                   len < 0 ? std::max(0, run_context_.find_query_len) : len);
 }
 
 void MainWindow::replace_in_files(const std::vector<std::string>& paths) {

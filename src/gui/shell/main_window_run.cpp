@@ -234,7 +234,7 @@ void MainWindow::run_ended() {
   }
   switch (result.status) {
     case RunStatus::Done: {
-      const RunSummary summary = run_summary(result, SummaryWording::Window);
+      const RunSummary summary = run_summary(result, Wording::Window);
       const QString done = from_gbk(catalogue_text::get_text(catalogue_, msg::kDone));
       show_outcome(done + " " + from_utf8(summary.counts));
       if (run_context_.find_ran)
@@ -244,7 +244,7 @@ void MainWindow::run_ended() {
       break;
     }
     case RunStatus::Stopped:
-      show_outcome(from_utf8(run_stopped_text(result.files_done, 0, SummaryWording::Window)));
+      show_outcome(from_utf8(run_stopped_text(result.files_done, 0, Wording::Window)));
       break;
     case RunStatus::Failed:
       show_outcome(shown_to_q(result.error).section('\n', 0, 0));

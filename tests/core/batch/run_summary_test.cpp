@@ -20,12 +20,12 @@ RunResult result_with_skipped(int skipped) {
 // over thousands of binary files still fits a message box.
 TEST(RunSummary, WindowListsTwentyEntriesOfAKindTerminalAll) {
   const RunResult r = result_with_skipped(23);
-  const RunSummary term = run_summary(r, SummaryWording::Terminal);
+  const RunSummary term = run_summary(r, Wording::Terminal);
   EXPECT_EQ(term.counts, "2 changed, 1 unchanged, 23 skipped");
   ASSERT_EQ(term.notes.size(), 23u);
   EXPECT_EQ(term.notes[22],
             "skipped f22: binary file (a NUL byte in its first 8 KB; --binary processes it)");
-  const RunSummary win = run_summary(r, SummaryWording::Window);
+  const RunSummary win = run_summary(r, Wording::Window);
   EXPECT_EQ(win.counts, "改动 2 个文件，未改动 1 个，跳过 23 个。");
   ASSERT_EQ(win.notes.size(), 21u);
   EXPECT_EQ(win.notes[0], "f0  （二进制文件）");
@@ -41,7 +41,7 @@ TEST(RunSummary, KindsInOrderWithTheirHeadings) {
   r.unconverted_chars = 2;
   r.not_kept.push_back({"kept.txt", LostAttributes{}});
   r.files_done = 1;
-  const RunSummary win = run_summary(r, SummaryWording::Window);
+  const RunSummary win = run_summary(r, Wording::Window);
   const std::vector<std::string> expected = {
       "",
       "1 个文件不能用任何已知的字符编码完整读取：",
@@ -52,7 +52,7 @@ TEST(RunSummary, KindsInOrderWithTheirHeadings) {
       "kept.txt  （）"};
   EXPECT_EQ(win.notes, expected);
   EXPECT_EQ(win.counts, "改动 0 个文件，未改动 1 个，跳过 0 个。");
-  const RunSummary term = run_summary(r, SummaryWording::Terminal);
+  const RunSummary term = run_summary(r, Wording::Terminal);
   ASSERT_EQ(term.notes.size(), 3u);
   EXPECT_EQ(
       term.notes[0].rfind("文件.txt: not readable as any known code page, read as GB18030", 0), 0u);
@@ -61,8 +61,8 @@ TEST(RunSummary, KindsInOrderWithTheirHeadings) {
 }
 
 TEST(RunSummary, StoppedRunSaysHowFarItCame) {
-  EXPECT_EQ(run_stopped_text(2, 5, SummaryWording::Terminal), "stopped after 2 of 5 files");
-  EXPECT_EQ(run_stopped_text(2, 5, SummaryWording::Window), "已停止：处理了 2 个文件。");
+  EXPECT_EQ(run_stopped_text(2, 5, Wording::Terminal), "stopped after 2 of 5 files");
+  EXPECT_EQ(run_stopped_text(2, 5, Wording::Window), "已停止：处理了 2 个文件。");
 }
 
 }  // namespace

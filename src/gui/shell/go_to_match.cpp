@@ -1,6 +1,8 @@
 // The jump from a find result to its match: the file in its tab, the match selected, its
 // line in the middle of the editor and, when the match fits beside it, the line's start
 // in sight.
+#include "gui/shell/go_to_match.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -8,7 +10,6 @@
 #include "core/textsvc/file_services.h"
 #include "gui/editor/document_tabs.h"
 #include "gui/editor/editor_view.h"
-#include "gui/shell/main_window.h"
 
 namespace lq::gui {
 namespace {
@@ -36,18 +37,18 @@ int scroll_offset(const EditorView& ed, std::string_view row, size_t at, size_t 
 
 }  // namespace
 
-void MainWindow::go_to_match(const std::string& path, int line, int column, int len) {
+void go_to_match(DocumentTabs& tabs, const std::string& path, int line, int column, int len) {
   // A result whose file cannot be opened (the clipboard entry, a file gone since) leaves
   // every tab as it was rather than selecting text in an unrelated document.
-  if (!doc_tabs_->find_page(path) && !file_exists(path)) return;
-  if (!doc_tabs_->open_in_tab(path) || !doc_tabs_->find_page(path)) return;
-  EditorView* ed = doc_tabs_->active_editor();
+  if (!tabs.find_page(path) && !file_exists(path)) return;
+  if (!tabs.open_in_tab(path) || !tabs.find_page(path)) return;
+  EditorView* ed = tabs.active_editor();
   if (!ed) return;
   EditorModel& m = ed->model();
   // The file may have changed since the run: stay inside the document.
   line = std::clamp(line, 0, std::max(0, m.document().row_count() - 1));
   column = std::max(column, 1);
-  if (len < 0) len = std::max(0, run_context_.find_query_len);
+  len = std::max(len, 0);
   ed->setFocus();
   const int rows = std::max(1, ed->client_rect().height() / std::max(1, ed->line_height()));
   m.cursor().set_top_line(std::max(0, line - rows / 2));
