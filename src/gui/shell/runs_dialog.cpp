@@ -16,14 +16,6 @@ namespace {
 
 constexpr int kUndoneRole = Qt::UserRole;
 
-QString state_text(const JournalRun& run) {
-  if (run.undone) return "已撤销";
-  if (run.end == "done") return "完成";
-  if (run.end == "stopped") return "已停止";
-  if (run.end == "failed") return "出错中止";
-  return "中断";
-}
-
 QString size_text(unsigned long long bytes) {
   if (bytes < 1024) return QString("%1 B").arg(bytes);
   if (bytes < (1ULL << 20))
@@ -71,7 +63,7 @@ void RunsDialog::refresh() {
   for (const JournalRun& run : list_journal_runs(run_journal_dir())) {
     auto* row = new QTreeWidgetItem(list_);
     row->setText(0, QString::fromStdString(journal_run_time(run)));
-    row->setText(1, state_text(run));
+    row->setText(1, from_utf8(journal_run_state(run, Wording::Window)));
     row->setText(2, QString::number(run.files.size()));
     row->setText(3, size_text(run.bytes));
     row->setText(4, QString::fromStdString(run.id));
