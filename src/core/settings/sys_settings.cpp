@@ -1,6 +1,7 @@
 #include "core/settings/sys_settings.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "core/run_error.h"
 #include "core/textsvc/file_services.h"
@@ -44,7 +45,13 @@ SysSettings read_sys_settings(const IniFile& ini) {
   parse_encoding_choice(ini.read_string(kFile, kEncoding, "auto"), s.encoding);
   parse_eol_policy(ini.read_string(kFile, kEol, "keep"), s.eol);
   s.binary = ini.read_bool(kFile, kBinary, false);
+  s.jobs = std::max(0, ini.read_integer(kFile, kJobs, 0));
   return s;
+}
+
+int run_jobs(const SysSettings& settings) {
+  if (settings.jobs > 0) return settings.jobs;
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 void write_sys_settings(IniFile& ini, const SysSettings& s) {
@@ -66,6 +73,7 @@ void write_sys_settings(IniFile& ini, const SysSettings& s) {
     ini.write_string(kFile, kEncoding, encoding_choice_name(s.encoding));
     ini.write_string(kFile, kEol, eol_policy_name(s.eol));
     ini.write_bool(kFile, kBinary, s.binary);
+    ini.write_integer(kFile, kJobs, s.jobs);
     ini.set_write_through(was);
     if (was) ini.update_file();
   } catch (...) {

@@ -38,6 +38,7 @@ inline constexpr const char* kFile = "file";
 inline constexpr const char* kEncoding = "encoding";  // encoding_choice_name()
 inline constexpr const char* kEol = "eol";            // keep, crlf, lf
 inline constexpr const char* kBinary = "binary";
+inline constexpr const char* kJobs = "jobs";  // 0: one per processor core
 }  // namespace sys_keys
 
 // 宋体 as GBK bytes: the default font of editors and windows.
@@ -73,12 +74,17 @@ struct SysSettings {
   EncodingChoice encoding = EncodingChoice::Auto;
   EolPolicy eol = EolPolicy::Keep;
   bool binary = false;
+  // How many files a run of the window processes at once; 0 stands for one per processor
+  // core (the run itself keeps to one where files could come out otherwise).
+  int jobs = 0;
 
   bool operator==(const SysSettings&) const = default;
 };
 
 // Reads the options; every key that is missing or unreadable takes its default.
 SysSettings read_sys_settings(const IniFile& ini);
+// The number of files a run takes at once under `settings.jobs`: at least one.
+int run_jobs(const SysSettings& settings);
 // Writes every option (booleans as 1/0, the colour as its signed value).
 void write_sys_settings(IniFile& ini, const SysSettings& settings);
 

@@ -135,6 +135,7 @@ bool MainWindow::prepare_run(RunRequest& request,
   request.encoding = sys_settings().encoding;
   request.eol = sys_settings().eol;
   request.binary = sys_settings().binary;
+  request.jobs = run_jobs(sys_settings());
   if (auto refused = RunDriver::check_input(request)) {
     if (!quiet)
       msg_box(from_gbk(catalogue_text::get_text(catalogue_, *refused)), false, this,

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "core/encoding/code_page.h"
 #include "support/temp_dir.h"
 
@@ -44,6 +47,24 @@ TEST(SysSettings, ReadsTheFile) {
   EXPECT_EQ(s.alternation_paint_color, 255);
   EXPECT_EQ(s.edit_font, (FontSpec{"Mono", 11, 390 & 0xFF}));
   EXPECT_EQ(s.form_font, (FontSpec{kDefaultFontName, 12, 0}));
+}
+
+// How many files a run takes at once: a count, or 0 (missing, unreadable or below 0) for
+// one per processor core; the count a run is given is never below one.
+TEST(SysSettings, JobsCountOrOnePerCore) {
+  const struct {
+    const char* stored;
+    int read;
+  } rows[] = {{nullptr, 0}, {"2", 2}, {"0", 0}, {"-3", 0}, {"many", 0}};
+  for (const auto& row : rows) {
+    const IniFile ini = IniFile::from_text(
+        row.stored ? std::string("[file]\r\njobs=") + row.stored + "\r\n" : std::string());
+    const SysSettings s = read_sys_settings(ini);
+    EXPECT_EQ(s.jobs, row.read) << (row.stored ? row.stored : "missing");
+    EXPECT_EQ(run_jobs(s),
+              row.read > 0 ? row.read
+                           : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+  }
 }
 
 // Every code page choice is stored by its name and read back; values stored by earlier
