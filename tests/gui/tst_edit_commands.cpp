@@ -314,10 +314,10 @@ class TestEditCommands : public QObject {
   void wrapToggleSwitchesTheActiveEditor() {
     Win win(std::string(300, 'x'));
     win.trigger("N_wrap1");
-    QVERIFY(win.m().document().auto_line());
+    QVERIFY(win.m().document().wrap_on());
     QVERIFY(win.m().document().row_count() > 1);
     win.trigger("N_wrap1");
-    QVERIFY(!win.m().document().auto_line());
+    QVERIFY(!win.m().document().wrap_on());
     QCOMPARE(win.m().document().row_count(), 1);
   }
 

@@ -32,7 +32,7 @@ void Cursor::set_top_line(int n) {
 }
 
 void Cursor::set_h_offset(int n) {
-  h_offset_ = (n < 0 || doc_.auto_line()) ? 0 : n;
+  h_offset_ = (n < 0 || doc_.wrap_on()) ? 0 : n;
 }
 
 void Cursor::move_caret_to(int col, int line) {

@@ -86,7 +86,7 @@ PageConversion EditorModel::convert_page(const CodePage& target) {
   if (!found.ok()) return found;
 
   record_undo();
-  if (doc_.auto_line()) {
+  if (doc_.wrap_on()) {
     doc_.take_converted(target, std::move(converted));
     // The rows are cut anew: the caret goes to the start of its row.
     const int line = std::min(cursor_.current_index(), std::max(0, doc_.row_count() - 1));
@@ -125,7 +125,7 @@ PageConversion EditorModel::convert_page(const CodePage& target) {
 }
 
 void EditorModel::set_wrap(bool on) {
-  if (on == doc_.auto_line()) return;
+  if (on == doc_.wrap_on()) return;
   doc_.set_wrap(on);
   cursor_.set_h_offset(0);
   repaint();
@@ -242,7 +242,7 @@ void EditorModel::paste_clipboard() {
   line.insert(std::min(len_before(cursor_.caret_abs_col()), line.size()), clip);
   set_current_line(line);
   doc_.resplit_rows();
-  if (doc_.auto_line() && !(client_ && client_->rewrap_later())) doc_.rows_from_logical();
+  if (doc_.wrap_on() && !(client_ && client_->rewrap_later())) doc_.rows_from_logical();
   repaint();
 }
 
@@ -468,7 +468,7 @@ void EditorModel::indent_selection(bool indent) {
 }
 
 bool EditorModel::type_char(unsigned char ch, bool at_right_edge) {
-  if (!doc_.auto_line()) {
+  if (!doc_.wrap_on()) {
     const char c = static_cast<char>(ch);
     return type_chars(std::string_view(&c, 1), at_right_edge);
   }
@@ -495,12 +495,12 @@ bool EditorModel::type_chars(std::string_view ch, bool at_right_edge) {
     }
     cursor_.collapse_selection();
     k = cursor_.current_index();
-    if (doc_.auto_line()) before = doc_.get_row(k);
+    if (doc_.wrap_on()) before = doc_.get_row(k);
     insert_typed(ch, at_right_edge);
   }
   repaint();
   if (client_) client_->take_focus();
-  if (doc_.auto_line()) {
+  if (doc_.wrap_on()) {
     // Wrapping the logical lines of all rows again; only the changed ones need it.
     doc_.rows_from_logical();
     if (insert && at_right_edge) {
@@ -526,7 +526,7 @@ void EditorModel::insert_typed(std::string_view ch, bool at_right_edge) {
   line.insert(at, ch);
   set_current_line(line);
   const int n = to_int(ch.size());
-  if (doc_.auto_line()) {
+  if (doc_.wrap_on()) {
     // The re-wrap that follows puts the caret on the row the text went to.
     if (!at_right_edge)
       cursor_.set_caret_col(cursor_.caret_col() + n);

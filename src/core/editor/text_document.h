@@ -85,7 +85,7 @@ class TextDocument {
   void resplit_rows();
 
   // ---- Wrap ----
-  bool auto_line() const { return wrap_.on(); }
+  bool wrap_on() const { return wrap_.on(); }
   void set_wrap(bool on);
   // The document's lines while wrap is on (brought up to date with the rows first); empty
   // while it is off.
@@ -102,7 +102,7 @@ class TextDocument {
   // Wrap off: every row followed by CR LF. Wrap on: the logical lines joined with CR LF
   // between them.
   std::string get_all_text();
-  // Replaces the text.
+  // Replaces the text; the history stays (and the cursor, which this does not know).
   void set_all_text(std::string_view text);
   // Replaces the text with a file's lines (split at LF, CR dropped), in the code page
   // detected for the file (or the one chosen), without its byte-order mark; the mark and

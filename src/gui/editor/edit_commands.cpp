@@ -164,7 +164,7 @@ void EditCommands::fill_edit_menu(QMenu* menu) {
           &EditCommands::find_next);
   menu->addSeparator();
   connect(add_item(menu, "N_wrap1", "自动折行[切换]", 12000007), &QAction::triggered, this, [this] {
-    on_editor([](EditorView& ed) { ed.model().set_wrap(!ed.model().document().auto_line()); });
+    on_editor([](EditorView& ed) { ed.model().set_wrap(!ed.model().document().wrap_on()); });
   });
 }
 

@@ -21,7 +21,7 @@ using test::Ed;
 TEST(EditorModel, NewEditorState) {
   EditorModel m;
   EXPECT_EQ(m.document().row_count(), 0);
-  EXPECT_FALSE(m.document().auto_line());
+  EXPECT_FALSE(m.document().wrap_on());
   EXPECT_EQ(m.cursor().caret_col(), 1);
   EXPECT_EQ(m.cursor().sel_anchor(), (EditPos{1, 0}));
   EXPECT_EQ(m.cursor().sel_end(), (EditPos{1, 0}));
