@@ -1,3 +1,5 @@
+#include "cli/batch_cli.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,8 +13,8 @@
 #include <iostream>
 #include <thread>
 
-#include "cli/batch_cli.h"
 #include "cli/cli_version.h"
+#include "cli/diff_out.h"
 #include "cli/expand_template.h"
 #include "cli/file_args.h"
 #include "cli/find_json.h"

@@ -5,7 +5,6 @@
 #include "cli/cli_version.h"
 #include "core/batch/journal_summary.h"
 #include "core/batch/journal_undo.h"
-#include "core/batch/text_diff.h"
 #include "core/encoding/code_page.h"
 #include "core/run_error.h"
 #include "core/textsvc/file_attributes.h"
@@ -119,23 +118,6 @@ int undo(const std::string& id, std::FILE* out, std::FILE* err) {
                      rep.restored.size(), rep.removed.size(), rep.changed.size(), rep.failed.size())
           .c_str());
   return rep.failed.empty() ? 0 : 1;
-}
-
-void print_diffs(const RunResult& result, std::FILE* out) {
-  for (size_t k = 0; k < result.changed.size() && k < result.outputs.size(); ++k) {
-    const std::string& entry = result.changed[k];
-    std::string before;
-    if (entry != kClipboardEntry) before = read_file_bytes(entry).value_or(std::string());
-    const TextDiff diff = diff_text(before, result.outputs[k]);
-    std::fputs(unified_diff(diff, entry, format_message(tr("%s (processed)"), entry.c_str()),
-                            diff_line_decoder(before, result.outputs[k]))
-                   .c_str(),
-               out);
-    if (diff.line_ends_only) std::fprintf(out, "# %s\n", tr("only the line ends change"));
-  }
-  for (const RunResult::OwnWrite& w : result.own_writes)
-    std::fprintf(out, "# %s\n",
-                 format_message(tr("%s would write %s"), w.entry.c_str(), w.path.c_str()).c_str());
 }
 
 }  // namespace lq::cli

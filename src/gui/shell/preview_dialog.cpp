@@ -11,7 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "core/batch/text_diff.h"
+#include "core/batch/preview_diff.h"
 #include "gui/shell/text_bridge.h"
 
 namespace lq::gui {
@@ -43,14 +43,10 @@ class DiffHighlighter : public QSyntaxHighlighter {
 };
 
 QString diff_text_of(const PreviewItem& item, int* changed_lines) {
-  const TextDiff diff = diff_text(item.before, item.after);
+  const PreviewDiff diff = preview_diff(item.entry, item.before, item.after, Wording::Window);
   *changed_lines = diff.changed_lines;
   QString out;
-  if (item.changes) {
-    out = QString::fromStdString(
-        unified_diff(diff, "原文件", "处理后", diff_line_decoder(item.before, item.after)));
-    if (diff.line_ends_only) out += "# 只有换行符改变\n";
-  }
+  if (item.changes) out = QString::fromStdString(diff.text);
   for (const std::string& w : item.own_writes) out += "# 将写入文件: " + path_to_q(w) + "\n";
   return out;
 }
