@@ -319,6 +319,25 @@ TEST(Keys, UnconsumedKeysRaiseOnChangeExceptNavigation) {
   EXPECT_EQ(ed.client.changes, 5);
 }
 
+TEST(Keys, KeyDownActsByMeaning) {
+  Ed ed({"abc"});
+  const CaretView view;
+  EXPECT_TRUE(ed.m.key_down(EditKey::Delete, false, true, view));  // Ctrl+Delete is Delete
+  EXPECT_EQ(ed.rows(), Rows{"bc"});
+  EXPECT_EQ(ed.client.changes, 1);
+  EXPECT_TRUE(ed.m.key_down(EditKey::Undo, false, true, view));
+  EXPECT_EQ(ed.rows(), Rows{"abc"});
+  const int changes = ed.client.changes;
+  // A Ctrl key without a command is the editor's all the same, and changes nothing.
+  EXPECT_TRUE(ed.m.key_down(EditKey::CtrlOther, false, true, view));
+  EXPECT_EQ(ed.client.changes, changes);
+  EXPECT_EQ(ed.rows(), Rows{"abc"});
+  ed.select({1, 0}, {3, 0});
+  EXPECT_TRUE(ed.m.key_down(EditKey::Backtab, false, false, view));  // unindents nothing
+  EXPECT_TRUE(ed.m.key_down(EditKey::Tab, false, false, view));
+  EXPECT_EQ(ed.rows(), Rows{"  abc"});
+}
+
 TEST(Keys, CtrlLCopiesTheCurrentLine) {
   Ed ed({"first", "second"});
   ed.caret(3, 1);
