@@ -489,11 +489,15 @@ void EditorView::focusOutEvent(QFocusEvent* e) {
   update_text();
 }
 
+bool EditorView::caret_at_right_edge() const {
+  return caret_point().x() >= client_rect().width() - kEdgeMargin;
+}
+
 CaretView EditorView::caret_view() const {
   CaretView v;
   v.rows = visible_rows();
   v.scroll_row = (client_rect().height() - 20) / line_height_;
-  v.at_right_edge = caret_point().x() >= client_rect().width() - kEdgeMargin;
+  v.at_right_edge = caret_at_right_edge();
   v.end_offset = [this](std::string_view line, int h_offset) {
     return line_end_offset(line, h_offset);
   };
@@ -502,8 +506,7 @@ CaretView EditorView::caret_view() const {
 
 void EditorView::type_bytes(std::string_view bytes) {
   for (std::string_view ch : doc().page().split_chars(bytes)) {
-    const bool edge = caret_point().x() >= client_rect().width() - kEdgeMargin;
-    model_.type_chars(ch, edge);
+    model_.type_chars(ch, caret_at_right_edge());
   }
   update_text();
 }
@@ -615,10 +618,9 @@ void EditorView::mouseDoubleClickEvent(QMouseEvent* e) {
 void EditorView::scroll_tick() {
   if (!mouse_selecting_) return;
   if (cursor().drag_scroll_rows(visible_rows())) refresh_scrollbars();
-  const int x = caret_point().x();
-  if (x >= client_rect().width() - kEdgeMargin)
+  if (caret_at_right_edge())
     cursor().scroll_columns(10);
-  else if (x <= 0)
+  else if (caret_point().x() <= 0)
     cursor().set_h_offset(cursor().h_offset() - 10);
   update_text();
 }

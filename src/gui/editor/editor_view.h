@@ -126,6 +126,8 @@ class EditorView : public QWidget, private EditorClient {
   const TextDocument& doc() const { return model_.document(); }
   Cursor& cursor() { return model_.cursor(); }
   const Cursor& cursor() const { return model_.cursor(); }
+  // The screen caret stands within the scroll margin of the right edge.
+  bool caret_at_right_edge() const;
   // What moving the caret needs to know of this view.
   CaretView caret_view() const;
   // Types what a key the editor did not consume produces.
