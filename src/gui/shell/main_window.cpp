@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "gui/editor/close_tabs.h"
 #include "gui/editor/document_tabs.h"
 #include "gui/editor/edit_commands.h"
 #include "gui/shell/about_box.h"
@@ -26,6 +27,7 @@
 #include "gui/shell/main_window_settings.h"
 #include "gui/shell/menu_items.h"
 #include "gui/shell/run_controller.h"
+#include "gui/shell/run_presenter.h"
 #include "gui/shell/scope_box.h"
 #include "gui/shell/tags.h"
 #include "gui/widgets/caption_splitter.h"
@@ -43,6 +45,13 @@ MainWindow::MainWindow(const std::vector<std::string>& startup_paths, QWidget* p
   install_services();
   settings_ = std::make_unique<MainWindowSettings>();
   settings_->sys_ini = IniFile(sys_ini_path());
+  run_presenter_ = new RunPresenter(this, catalogue_, settings_->sys);
+  connect(run_presenter_, &RunPresenter::runningChanged, this,
+          [this](bool on) { set_inputs_enabled(!on); });
+  connect(run_presenter_, &RunPresenter::runFinished, this, &MainWindow::runFinished);
+  connect(run_presenter_, &RunPresenter::previewShown, this, &MainWindow::previewShown);
+  connect(run_presenter_, &RunPresenter::runUndone, this, &MainWindow::runUndone);
+  connect(run_presenter_, &RunPresenter::progressShown, this, &MainWindow::progressShown);
   files_ = new FileListController(this, [this] { return running(); });
   connect(files_, &FileListController::openRequested, this, &MainWindow::open_in_tab);
   find_ = new FindPanelController(this);
@@ -82,6 +91,7 @@ MainWindow::MainWindow(const std::vector<std::string>& startup_paths, QWidget* p
   build_work_divider();
   col->addWidget(work_split_, 1);
   setCentralWidget(central);
+  run_presenter_->attach({doc_tabs_, files_, layouts_, scope_box_, find_});
   build_status_bar();
   install_edit_commands();
   build_startup_controls();
@@ -123,14 +133,7 @@ void MainWindow::build_menus() {
   connect(act_status_, &QAction::triggered, this, &MainWindow::toggle_status_bar);
 
   QMenu* op = menus[3];
-  act_start_ = named_item(op, "N_start1", "开始处理(&R)");
-  act_start_->setShortcut(Qt::Key_F9);
-  connect(act_start_, &QAction::triggered, this, &MainWindow::start_processing);
-  act_stop_ = named_item(op, "N_stop1", "停止(&T)");
-  act_stop_->setShortcut(Qt::SHIFT | Qt::Key_F9);
-  act_stop_->setEnabled(false);
-  connect(act_stop_, &QAction::triggered, this, &MainWindow::stop_run);
-  install_journal_actions(op);
+  run_presenter_->fill_run_menu(op);
   op->addSeparator();
   QAction* all = named_item(op, "N53", "显示所有控件(&A)");
   connect(all, &QAction::triggered, this, &MainWindow::show_all_panels);
@@ -150,26 +153,14 @@ void MainWindow::build_tool_bar(QWidget* top) {
   auto* row = new QHBoxLayout(panel_tool_);
   row->setContentsMargins(2, 2, 2, 2);
   row->setSpacing(2);
-  QStyle* s = style();
-
   row->addWidget(files_->make_open_button(panel_tool_));
   row->addWidget(files_->make_more_button(panel_tool_));
   row->addSpacing(10);
 
-  btn_start_ =
-      new ImageButton(s->standardIcon(QStyle::SP_MediaPlay), "开始处理", "开始处理", panel_tool_);
-  btn_start_->setObjectName("SpeedButton1");
-  set_tag(btn_start_, 10100003);
-  connect(btn_start_, &QToolButton::clicked, this, &MainWindow::start_processing);
-  row->addWidget(btn_start_);
-  row->addWidget(make_preview_button(panel_tool_));
+  row->addWidget(run_presenter_->make_start_button(panel_tool_));
+  row->addWidget(run_presenter_->make_preview_button(panel_tool_));
+  row->addWidget(run_presenter_->make_stop_button(panel_tool_));
 
-  btn_stop_ = new ImageButton(s->standardIcon(QStyle::SP_MediaStop), "停止",
-                              "停止处理(当前文件处理完后停止)", panel_tool_);
-  btn_stop_->setObjectName("SpeedButton_stop1");
-  btn_stop_->setEnabled(false);
-  connect(btn_stop_, &QToolButton::clicked, this, &MainWindow::stop_run);
-  row->addWidget(btn_stop_);
   row->addSpacing(10);
 
   btn_max_len_ = new ImageButton(QIcon(), "长度", "限制每一行的长度", panel_tool_);
@@ -302,22 +293,34 @@ QWidget* MainWindow::build_lower_area() {
 void MainWindow::build_status_bar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName("Panel_sat1");
-  label_file_ = new QLabel(bar);
-  label_file_->setObjectName("Label_file1");
-  label_file_->setMinimumWidth(240);
-  progress_ = new QProgressBar(bar);
-  progress_->setObjectName("ProgressBar_files1");
-  progress_->setAccessibleName("处理进度");
-  progress_->setRange(0, 100);
-  progress_->setFixedWidth(220);
-  label_outcome_ = new QLabel(bar);
-  label_outcome_->setObjectName("Label_outcome1");
-  bar->addWidget(label_file_);
-  bar->addWidget(progress_);
-  bar->addWidget(label_outcome_, 1);
-  label_file_->hide();
-  progress_->hide();
-  label_outcome_->hide();
+  run_presenter_->build_status(bar);
+}
+
+MainWindow::~MainWindow() {
+  save_position_on_destroy();
+  form_destroy();
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+  if (run_presenter_->close_after_run()) {
+    e->ignore();
+    return;
+  }
+  if (!tabs_before_close(*doc_tabs_, doc_tabs_->pages(), this)) {
+    run_presenter_->keep_open();  // the user chose to stay
+    e->ignore();
+    return;
+  }
+  layouts_->clear_operations();
+  layouts_->keep_last_layout();
+  QMainWindow::closeEvent(e);
+}
+
+void MainWindow::set_inputs_enabled(bool on) {
+  scope_box_->setEnabled(on);
+  layouts_->set_enabled(on);
+  files_->set_enabled(on);
+  for (QAction* a : panel_actions_) a->setEnabled(on);
 }
 
 void MainWindow::toggle_work_area() {
@@ -356,6 +359,30 @@ void MainWindow::add_directory(const QString& typed, bool recurse) {
   files_->add_directory(typed, recurse);
 }
 
+bool MainWindow::running() const {
+  return run_presenter_->running();
+}
+
+const RunContext& MainWindow::run_context() const {
+  return run_presenter_->run_context();
+}
+
+void MainWindow::preview_run() {
+  run_presenter_->preview();
+}
+
+void MainWindow::undo_journal_run(const std::string& id) {
+  run_presenter_->undo_journal_run(id);
+}
+
+PreviewDialog* MainWindow::preview_dialog() const {
+  return run_presenter_->preview_dialog();
+}
+
+RunsDialog* MainWindow::runs_dialog() const {
+  return run_presenter_->runs_dialog();
+}
+
 FindResultsPane* MainWindow::find_pane() const {
   return find_->pane();
 }
@@ -363,7 +390,7 @@ FindResultsPane* MainWindow::find_pane() const {
 void MainWindow::go_to_match(const std::string& path, int line, int column, int len) {
   // Without a length, as long as the last run's query.
   gui::go_to_match(*doc_tabs_, path, line, column,
-                   len < 0 ? std::max(0, run_context_.find_query_len) : len);
+                   len < 0 ? std::max(0, run_context().find_query_len) : len);
 }
 
 void MainWindow::replace_in_files(const std::vector<std::string>& paths) {

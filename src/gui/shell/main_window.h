@@ -49,6 +49,7 @@ class FindPanelController;
 class FindResultsPane;
 class ImageButton;
 class LayoutController;
+class RunPresenter;
 class ScopeBox;
 class OperationPanel;
 class RunController;
@@ -71,12 +72,12 @@ class MainWindow : public QMainWindow {
   // The file list as the next run sees it.
   const std::vector<std::string>& file_list() const;
   const std::string& last_dir() const;
-  const RunContext& run_context() const { return run_context_; }
+  const RunContext& run_context() const;
   FindResultsPane* find_pane() const;
   ScopeBox* scope_box() const { return scope_box_; }
   DocumentTabs* document_tabs() const { return doc_tabs_; }
   EditCommands* edit_commands() const { return edit_commands_.get(); }
-  bool running() const { return run_ != nullptr; }
+  bool running() const;
 
   // File list commands.
   void add_files(const QStringList& paths);  // the part of "open files" after the dialog
@@ -91,9 +92,12 @@ class MainWindow : public QMainWindow {
   OperationPicker* operation_picker() const;
   std::vector<OperationPanel*> panels() const;
 
-  // Start (F9): the two input checks, then the run on a worker thread.
-  void start_processing();
-  void stop_run();
+  // Runs, their preview and undo (RunPresenter).
+  RunPresenter* run_presenter() const { return run_presenter_; }
+  void preview_run();
+  void undo_journal_run(const std::string& id);
+  PreviewDialog* preview_dialog() const;
+  RunsDialog* runs_dialog() const;
   void max_line_len_tool();
 
   // The match in its file's tab: selected (len bytes; below 0, the last query's length), the
@@ -145,9 +149,7 @@ class MainWindow : public QMainWindow {
   void load_news();
   void install_services();
 
-  // What a run and the length tool need of the editor tabs.
-  bool has_active_editor() const;
-  void record_undo_active_editor();
+  // What the length tool does to the active editor.
   void limit_active_editor_lines(int n);
 
   void toggle_work_area();
@@ -160,28 +162,15 @@ class MainWindow : public QMainWindow {
   void ask_save_recipe();
   void ask_open_recipe();
 
-  void set_running(bool on);
-  // The outcome of a run stays in the status bar until the next run and is read out.
-  void show_outcome(const QString& text);
-  void run_progress(int file_index, int file_count, int percent, const QString& name);
-  void run_ended();
-  // The run as the window stands now: false (after showing why, unless quiet) when the
-  // input checks refuse it.
-  bool prepare_run(RunRequest& request, std::shared_ptr<const OperationSnapshot>& operations,
-                   const std::vector<std::string>* only, bool quiet);
-  void launch_run(RunRequest request, std::shared_ptr<const OperationSnapshot> operations,
-                  bool preview);
+  // While a run lasts, what it reads stays as it is.
+  void set_inputs_enabled(bool on);
 
-  RunContext run_context_;
   MessageCatalogue catalogue_;
-  bool case_sensitive_ = false;
 
   QWidget* panel_top_ = nullptr;
   QWidget* panel_tool_ = nullptr;
   QWidget* panel_news_ = nullptr;
   QPlainTextEdit* memo_gg_ = nullptr;
-  ImageButton* btn_start_ = nullptr;
-  ImageButton* btn_stop_ = nullptr;
   ImageButton* btn_max_len_ = nullptr;
   ColorEdit* max_lines_edit_ = nullptr;
   ColorUpDown* edit_max2_ = nullptr;
@@ -191,56 +180,18 @@ class MainWindow : public QMainWindow {
   ScopeBox* scope_box_ = nullptr;
   QWidget* editor_area_ = nullptr;
   DocumentTabs* doc_tabs_ = nullptr;
-  QLabel* label_file_ = nullptr;
-  QProgressBar* progress_ = nullptr;
-  QLabel* label_outcome_ = nullptr;
-  QAction* act_start_ = nullptr;
-  QAction* act_stop_ = nullptr;
   QAction* act_status_ = nullptr;
   QList<QAction*> panel_actions_;
-  bool close_after_run_ = false;
-  std::unique_ptr<RunController> run_;
   RecipeDialog recipe_dialog_;
   FileListController* files_ = nullptr;
   FindPanelController* find_ = nullptr;
   LayoutController* layouts_ = nullptr;
+  RunPresenter* run_presenter_ = nullptr;
 
   // Settings, geometry and layouts: building, showing and closing.
   void build_settings_ui();
   void save_position_on_destroy();
   std::unique_ptr<MainWindowSettings> settings_;
-
-  // Preview, journal and undo of whole runs (main_window_journal.cpp).
- public:
-  void preview_run();
-  void undo_last_run();
-  void undo_journal_run(const std::string& id);
-  void show_runs();
-  PreviewDialog* preview_dialog() const;
-  RunsDialog* runs_dialog() const;
-
- private:
-  void start_run(bool preview, const std::vector<std::string>* only);
-  // "开始处理" of the preview: exactly what it showed, over the files still checked.
-  void start_previewed_run();
-  bool preview_is_current();
-  void install_journal_actions(QMenu* op);
-  ImageButton* make_preview_button(QWidget* parent);
-  void set_journal_actions_enabled(bool on);
-  void attach_journal(RunRequest& request, const OperationSnapshot& operations);
-  void show_preview(const RunResult& result, const std::vector<std::string>& inputs);
-  std::unique_ptr<RunJournal> journal_;
-  bool preview_running_ = false;
-  // What the preview on show was made from; shared_ptr, as the type is private to the
-  // preview's source.
-  struct PreviewBasis;
-  std::shared_ptr<PreviewBasis> preview_basis_;
-  QPointer<PreviewDialog> preview_;
-  QPointer<RunsDialog> runs_;
-  ImageButton* btn_preview_ = nullptr;
-  QAction* act_preview_ = nullptr;
-  QAction* act_undo_run_ = nullptr;
-  QAction* act_runs_ = nullptr;
 
   // The editing commands; declared last so they go first, while the catalogue still exists.
   void install_edit_commands();

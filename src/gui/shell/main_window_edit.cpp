@@ -16,6 +16,8 @@
 #include "gui/editor/editor_view.h"
 #include "gui/shell/file_list_controller.h"
 #include "gui/shell/main_window.h"
+#include "gui/shell/msg_box.h"
+#include "gui/widgets/color_widgets.h"
 
 namespace lq::gui {
 
@@ -44,12 +46,13 @@ void MainWindow::install_edit_commands() {
   c.set_add_to_file_list([this](const std::string& path) { files_->add_if_absent(path); });
 }
 
-bool MainWindow::has_active_editor() const {
-  return doc_tabs_->active_editor() != nullptr;
-}
-
-void MainWindow::record_undo_active_editor() {
-  if (EditorView* ed = doc_tabs_->active_editor()) ed->model().record_undo();
+void MainWindow::max_line_len_tool() {
+  if (!doc_tabs_->active_editor()) return;
+  if (edit_max2_->position() < 1) {
+    msg_box("长度限制不能为 0 !", false, nullptr, kInfoCaption);
+    return;
+  }
+  limit_active_editor_lines(edit_max2_->position());
 }
 
 void MainWindow::limit_active_editor_lines(int n) {

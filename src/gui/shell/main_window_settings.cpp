@@ -103,7 +103,6 @@ void MainWindow::load_settings() {
   install_cjk_font_fallbacks();
   MainWindowSettings& st = *settings_;
   st.sys = read_sys_settings(st.sys_ini);
-  case_sensitive_ = st.sys.case_sensitive;
   update_shell_menu(st.sys.shell_menu);
   doc_tabs_->set_editor_font(font_from_spec(st.sys.edit_font, 11));
   const QFont panel_font = font_from_spec(st.sys.form_font, 9);

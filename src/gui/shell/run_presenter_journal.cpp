@@ -1,5 +1,5 @@
 // Preview of a run, the journal that every writing run keeps, and undo of a whole run:
-// the MainWindow members behind "预览" and the "操作" menu's undo items.
+// what the run presenter does behind "预览" and the "操作" menu's undo items.
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -17,26 +17,22 @@
 #include "core/run_error.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/sys_settings.h"
+#include "gui/editor/document_tabs.h"
 #include "gui/editor/run_tabs.h"
 #include "gui/panels/operation_panel.h"
 #include "gui/shell/background_task.h"
+#include "gui/shell/file_list_controller.h"
 #include "gui/shell/lost_attributes_text.h"
-#include "gui/shell/main_window.h"
 #include "gui/shell/msg_box.h"
 #include "gui/shell/preview_dialog.h"
 #include "gui/shell/run_controller.h"
+#include "gui/shell/run_presenter.h"
 #include "gui/shell/runs_dialog.h"
 #include "gui/shell/text_bridge.h"
 #include "gui/widgets/image_buttons.h"
 
 namespace lq::gui {
 namespace {
-
-QAction* menu_item(QMenu* menu, const char* name, const QString& text) {
-  QAction* a = menu->addAction(text);
-  a->setObjectName(name);
-  return a;
-}
 
 QString file_lines(const std::vector<std::string>& paths) {
   constexpr size_t kShown = 15;
@@ -68,38 +64,30 @@ QString report_text(const UndoReport& r) {
 
 }  // namespace
 
-PreviewDialog* MainWindow::preview_dialog() const {
+PreviewDialog* RunPresenter::preview_dialog() const {
   return preview_;
 }
-RunsDialog* MainWindow::runs_dialog() const {
+
+RunsDialog* RunPresenter::runs_dialog() const {
   return runs_;
 }
 
-void MainWindow::install_journal_actions(QMenu* op) {
-  act_preview_ = menu_item(op, "N_preview1", "预览(&P)");
-  act_preview_->setShortcut(Qt::CTRL | Qt::Key_F9);
-  connect(act_preview_, &QAction::triggered, this, &MainWindow::preview_run);
-  act_undo_run_ = menu_item(op, "N_undo_run1", "撤销上次处理(&U)");
-  connect(act_undo_run_, &QAction::triggered, this, &MainWindow::undo_last_run);
-  act_runs_ = menu_item(op, "N_runs1", "处理记录(&L)...");
-  connect(act_runs_, &QAction::triggered, this, &MainWindow::show_runs);
+ImageButton* RunPresenter::make_preview_button(QWidget* parent) {
+  preview_button_ =
+      new ImageButton(window_->style()->standardIcon(QStyle::SP_FileDialogContentsView), "预览",
+                      "预览: 只看处理会改变什么, 不写文件", parent);
+  preview_button_->setObjectName("SpeedButton_preview1");
+  connect(preview_button_, &QToolButton::clicked, this, &RunPresenter::preview);
+  return preview_button_;
 }
 
-ImageButton* MainWindow::make_preview_button(QWidget* parent) {
-  btn_preview_ = new ImageButton(style()->standardIcon(QStyle::SP_FileDialogContentsView), "预览",
-                                 "预览: 只看处理会改变什么, 不写文件", parent);
-  btn_preview_->setObjectName("SpeedButton_preview1");
-  connect(btn_preview_, &QToolButton::clicked, this, &MainWindow::preview_run);
-  return btn_preview_;
-}
-
-void MainWindow::set_journal_actions_enabled(bool on) {
-  for (QAction* a : {act_preview_, act_undo_run_, act_runs_})
+void RunPresenter::set_journal_actions_enabled(bool on) {
+  for (QAction* a : {preview_action_, undo_action_, runs_action_})
     if (a) a->setEnabled(on);
-  if (btn_preview_) btn_preview_->setEnabled(on);
+  if (preview_button_) preview_button_->setEnabled(on);
 }
 
-void MainWindow::attach_journal(RunRequest& request, const OperationSnapshot& operations) {
+void RunPresenter::attach_journal(RunRequest& request, const OperationSnapshot& operations) {
   journal_.reset();
   const SysSettings settings = read_sys_settings(IniFile(sys_ini_path()));
   if (settings.journal_runs <= 0) return;
@@ -117,15 +105,15 @@ void MainWindow::attach_journal(RunRequest& request, const OperationSnapshot& op
 }
 
 // What a preview was made from: the run it showed, and each file as it stood then.
-struct MainWindow::PreviewBasis {
+struct RunPresenter::PreviewBasis {
   RunRequest request;  // files: the whole list previewed
   std::shared_ptr<const OperationSnapshot> operations;
   std::unordered_map<std::string, std::optional<FileStamp>> stamps;
 };
 
-void MainWindow::preview_run() {
+void RunPresenter::preview() {
   if (running()) return;
-  if (!tabs_before_run(*doc_tabs_, file_list(), this)) return;
+  if (!tabs_before_run(*parts_.tabs, parts_.files->files(), window_)) return;
   RunRequest request;
   std::shared_ptr<const OperationSnapshot> operations;
   if (!prepare_run(request, operations, nullptr, false)) return;
@@ -138,7 +126,7 @@ void MainWindow::preview_run() {
   launch_run(std::move(request), std::move(operations), true);
 }
 
-bool MainWindow::preview_is_current() {
+bool RunPresenter::preview_is_current() {
   if (!preview_basis_ || running()) return false;
   RunRequest now;
   std::shared_ptr<const OperationSnapshot> operations;
@@ -158,7 +146,7 @@ bool MainWindow::preview_is_current() {
   return true;
 }
 
-void MainWindow::start_previewed_run() {
+void RunPresenter::start_previewed_run() {
   if (running() || !preview_ || !preview_basis_) return;
   if (!preview_is_current()) {
     preview_->mark_stale();
@@ -166,7 +154,7 @@ void MainWindow::start_previewed_run() {
   }
   RunRequest request = preview_basis_->request;
   request.files = preview_->checked_entries();
-  if (!tabs_before_run(*doc_tabs_, request.files, this)) return;
+  if (!tabs_before_run(*parts_.tabs, request.files, window_)) return;
   preview_->accept();
   launch_run(std::move(request), preview_basis_->operations, false);
 }
@@ -185,7 +173,7 @@ std::string preview_page_text(std::string_view before, std::string_view after,
 
 }  // namespace
 
-void MainWindow::show_preview(const RunResult& result, const std::vector<std::string>& inputs) {
+void RunPresenter::show_preview(const RunResult& result, const std::vector<std::string>& inputs) {
   // The entries in list order, each once, with what the run would make of them.
   std::vector<PreviewItem> items;
   std::unordered_map<std::string, size_t> at;
@@ -211,37 +199,37 @@ void MainWindow::show_preview(const RunResult& result, const std::vector<std::st
   // Keep list order.
   std::vector<PreviewItem> ordered;
   const std::vector<std::string>& listed =
-      preview_basis_ ? preview_basis_->request.files : file_list();
+      preview_basis_ ? preview_basis_->request.files : parts_.files->files();
   for (const std::string& entry : listed) {
     auto it = at.find(entry);
     if (it != at.end() && !items[it->second].entry.empty())
       ordered.push_back(std::exchange(items[it->second], {}));
   }
   if (preview_) preview_->close();
-  preview_ = new PreviewDialog(std::move(ordered), this);
+  preview_ = new PreviewDialog(std::move(ordered), window_);
   preview_->setAttribute(Qt::WA_DeleteOnClose);
   preview_->set_freshness([this] { return preview_is_current(); });
-  connect(preview_, &PreviewDialog::startRequested, this, &MainWindow::start_previewed_run);
+  connect(preview_, &PreviewDialog::startRequested, this, &RunPresenter::start_previewed_run);
   preview_->show();
   emit previewShown();
 }
 
-void MainWindow::undo_last_run() {
+void RunPresenter::undo_last_run() {
   if (running()) return;
   const std::optional<JournalRun> run = last_undoable_run(run_journal_dir());
   if (!run) {
-    msg_box("没有可以撤销的处理.", false, this, kInfoCaption);
+    msg_box("没有可以撤销的处理.", false, window_, kInfoCaption);
     return;
   }
   undo_journal_run(run->id);
 }
 
-void MainWindow::undo_journal_run(const std::string& id) {
+void RunPresenter::undo_journal_run(const std::string& id) {
   if (running()) return;
   const std::optional<JournalRun> run = read_journal_run(run_journal_dir() + id + "/");
   if (!run) return;
   if (run->undone) {
-    msg_box(QString("处理 %1 已经撤销过了.").arg(QString::fromStdString(id)), false, this,
+    msg_box(QString("处理 %1 已经撤销过了.").arg(QString::fromStdString(id)), false, window_,
             kInfoCaption);
     return;
   }
@@ -249,36 +237,36 @@ void MainWindow::undo_journal_run(const std::string& id) {
                          .arg(QString::fromStdString(journal_run_time(*run)))
                          .arg(from_utf8(journal_run_operation(*run)))
                          .arg(run->files.size());
-  if (!msg_box(question, true, this, kInfoCaption)) return;
+  if (!msg_box(question, true, window_, kInfoCaption)) return;
   // Restoring many files takes a while: on a worker, with progress and "停止".
-  if (!tabs_before_run(*doc_tabs_, *run, this)) return;
+  if (!tabs_before_run(*parts_.tabs, *run, window_)) return;
   UndoReport report;
   std::optional<std::string> error;
   const std::string dir = run_journal_dir();
-  run_in_background(this, "正在撤销处理...", [&](const TaskStep& step) {
+  run_in_background(window_, "正在撤销处理...", [&](const TaskStep& step) {
     try {
       report = undo_run(dir, id, step);
     } catch (const std::exception& e) {
       error = e.what();
     }
   });
-  tabs_after_run(*doc_tabs_);
+  tabs_after_run(*parts_.tabs);
   if (error) {
-    msg_box(QString::fromStdString(*error), false, this, kInfoCaption);
+    msg_box(QString::fromStdString(*error), false, window_, kInfoCaption);
     return;
   }
   if (runs_) runs_->refresh();
   // The status bar no longer speaks of the run taken back, but of taking it back.
   label_file_->hide();
   show_outcome(report_text(report).section('\n', 0, 1).replace('\n', ' '));
-  msg_box(report_text(report), false, this, kInfoCaption);
+  msg_box(report_text(report), false, window_, kInfoCaption);
   emit runUndone();
 }
 
-void MainWindow::show_runs() {
+void RunPresenter::show_runs() {
   if (!runs_) {
-    runs_ = new RunsDialog(this);
-    connect(runs_, &RunsDialog::undoRequested, this, &MainWindow::undo_journal_run);
+    runs_ = new RunsDialog(window_);
+    connect(runs_, &RunsDialog::undoRequested, this, &RunPresenter::undo_journal_run);
   }
   runs_->refresh();
   runs_->show();
