@@ -25,6 +25,7 @@
 #include "core/batch/journal_format.h"
 #include "core/batch/recipe.h"
 #include "core/batch/run_driver.h"
+#include "core/batch/run_request_setup.h"
 #include "core/batch/run_summary.h"
 #include "core/encoding/code_page.h"
 #include "core/operations/find_op.h"
@@ -223,7 +224,9 @@ LineList file_list(const Options& o) {
   }
 }
 
-int run(Options o) {
+// The recipe the command line describes: --recipe, then --scope, --op, --set and
+// --set-file, and the file options.
+Recipe make_recipe(const Options& o) {
   Recipe recipe;
   if (o.recipe) load_recipe(recipe, *o.recipe);
   if (o.scope) recipe.scope.select(*o.scope);
@@ -245,18 +248,19 @@ int run(Options o) {
   if (o.binary) recipe.binary = true;
   if (o.multi && (!recipe.op || recipe.op->class_name != panel_class::kReplace))
     throw UsageError(tr("--multi needs the replace operation (--op 4)"));
+  return recipe;
+}
 
-  if (o.save_recipe) {
-    std::ofstream out(*o.save_recipe, std::ios::binary);
-    out << recipe_text(recipe);
-    out.close();
-    if (!out)
-      throw UsageError(format_message(tr("cannot write recipe '%s'"), o.save_recipe->c_str()));
-    return 0;
-  }
-  if (o.files_from) add_files_from(o);
-  if (o.paths.empty()) throw UsageError(tr("no PATH given"));
-  const bool stream = std::find(o.paths.begin(), o.paths.end(), "-") != o.paths.end();
+// --save-recipe: the recipe goes into a file instead of running.
+void save_recipe(const Recipe& recipe, const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  out << recipe_text(recipe);
+  out.close();
+  if (!out) throw UsageError(format_message(tr("cannot write recipe '%s'"), path.c_str()));
+}
+
+// Refuses a run that cannot be done as asked, before anything is read.
+void check_run(const Options& o, const Recipe& recipe, bool stream) {
   const std::string op_class = recipe.op ? recipe.op->class_name : "";
   if (stream) {
     if (o.paths.size() != 1) throw UsageError(tr("'-' (standard input) must be the only PATH"));
@@ -276,57 +280,123 @@ int run(Options o) {
     throw UsageError(format_message(tr("operation [%d] %s is not available in this version"),
                                     e.number, recipe.op->class_name.c_str()));
   }
-  MultiRows rows;
-  if (o.multi) {
-    // One row a line, "old=new"; a CR before the LF is not part of the row.
-    LineList lines;
-    const std::string text = read_bytes(*o.multi, [&o](const char* reason) {
-      return format_message(tr("cannot read multi-replace rows '%s': %s"), o.multi->c_str(),
-                            reason);
-    });
-    split_str(replace_all(text, "\r", ""), lines, "\n");
-    if (!lines.empty() && lines.back().empty()) lines.pop_back();
-    rows.emplace();
-    for (const std::string& line : lines)
-      rows->push_back(parse_replace_row(o.raw_params ? line : code_page().from_utf8(line)));
-  }
+}
 
-  std::optional<StdinFile> input;
-  if (stream) {
-    std::optional<std::string> bytes = read_stream(stdin);
-    if (!bytes) {
-      const std::string why = system_reason(errno);
-      throw PathError(format_message(tr("cannot read standard input: %s"), why.c_str()));
-    }
-    input.emplace(std::move(*bytes));
-  }
-  // What the user sees for an entry: "-" for standard input.
-  auto shown = [&input](const std::string& entry) {
-    return input && entry == input->path() ? std::string("-") : entry;
-  };
+// The rows of --multi, one a line, "old=new"; a CR before the LF is not part of the row.
+MultiRows read_multi_rows(const Options& o) {
+  if (!o.multi) return std::nullopt;
+  LineList lines;
+  const std::string text = read_bytes(*o.multi, [&o](const char* reason) {
+    return format_message(tr("cannot read multi-replace rows '%s': %s"), o.multi->c_str(), reason);
+  });
+  split_str(replace_all(text, "\r", ""), lines, "\n");
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+  MultiRows rows{std::in_place};
+  for (const std::string& line : lines)
+    rows->push_back(parse_replace_row(o.raw_params ? line : code_page().from_utf8(line)));
+  return rows;
+}
 
-  RunRequest req;
-  req.files = input ? LineList{input->path()} : file_list(o);
-  req.scope = recipe.scope;
-  const SysSettings settings = read_sys_settings(IniFile(sys_ini_path()));
-  req.case_sensitive = o.case_sensitive ? *o.case_sensitive : settings.case_sensitive;
+void read_standard_input(std::optional<StdinFile>& input) {
+  std::optional<std::string> bytes = read_stream(stdin);
+  if (!bytes) {
+    const std::string why = system_reason(errno);
+    throw PathError(format_message(tr("cannot read standard input: %s"), why.c_str()));
+  }
+  input.emplace(std::move(*bytes));
+}
+
+// The run's request, but for its operations and journal.
+RunRequest make_request(const Options& o, const Recipe& recipe, const StdinFile* input,
+                        const SysSettings& settings) {
+  RunRequest req = make_run_request({.files = input ? LineList{input->path()} : file_list(o),
+                                     .scope = recipe.scope,
+                                     .case_sensitive = o.case_sensitive,
+                                     .encoding = recipe.encoding,
+                                     .eol = recipe.eol,
+                                     .binary = recipe.binary},
+                                    settings);
   // Standard input is processed as a preview whose output goes to standard output.
-  req.dry_run = o.dry_run || stream;
-  req.keep_output = o.diff || stream;
-  req.encoding = recipe.encoding.value_or(settings.encoding);
-  req.eol = recipe.eol.value_or(settings.eol);
-  req.binary = recipe.binary.value_or(settings.binary);
-  std::optional<RunJournal> journal;
-  if (!req.dry_run && !o.no_journal && settings.journal_runs > 0) {
-    journal.emplace(run_journal_dir(), recipe_text(recipe), journal_limits(settings));
-    req.journal = &*journal;
-  }
+  req.dry_run = o.dry_run || input;
+  req.keep_output = o.diff || input;
   // One file per processor core unless told, so that many small files are read as fast as
   // the cores take them (the driver keeps to one where parallel files could differ);
   // --json matches are collected by one operation, in list order.
   req.jobs = o.json       ? 1
              : o.jobs > 0 ? o.jobs
                           : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  return req;
+}
+
+// What the run gives on standard output: the diffs or the changed files of a dry run, the
+// processed standard input, the find results. False when they could not be written, said on
+// standard error.
+bool write_outputs(const Options& o, const RunResult& res, const RunContext& context,
+                   const StdinFile* input, FindResultsOut& results_out, FindResults& results) {
+  if (o.diff)
+    print_diffs(res, stdout);
+  else if (o.dry_run)
+    for (const std::string& f : res.changed) std::printf("%s\n", f.c_str());
+  if (input && !context.find_ran && res.status == RunStatus::Done &&
+      !write_all(stdout, res.changed.empty() ? input->bytes() : res.outputs.front())) {
+    const std::string why = system_reason(errno);
+    say(format_message(tr("cannot write standard output: %s"), why.c_str()));
+    return false;
+  }
+  if (context.find_ran) {
+    std::string error;
+    if (!results_out.finish(results, error)) {
+      std::fprintf(stderr, "%s\n", shown_name(error).c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+// The exit status of a run that ended so; why it is not 0 goes to standard error.
+int exit_status(const RunResult& res, const RunContext& context) {
+  auto message = [](const MessageId& m) { std::fprintf(stderr, "%s\n", tr(m.english)); };
+  switch (res.status) {
+    case RunStatus::Done:
+      return 0;
+    case RunStatus::NoFiles:
+      message(kMsgNoFiles);
+      return 1;
+    case RunStatus::BadCount:
+      message(kMsgNotInteger);
+      return 1;
+    case RunStatus::Stopped:
+      say(run_stopped_text(res.files_done, static_cast<size_t>(context.file_count),
+                           Wording::Terminal));
+      return 1;
+    case RunStatus::Failed:
+      std::fprintf(stderr, "%s\n", shown_name(res.error).c_str());
+      return 1;
+  }
+  return 1;
+}
+
+int run(Options o) {
+  const Recipe recipe = make_recipe(o);
+  if (o.save_recipe) {
+    save_recipe(recipe, *o.save_recipe);
+    return 0;
+  }
+  if (o.files_from) add_files_from(o);
+  if (o.paths.empty()) throw UsageError(tr("no PATH given"));
+  const bool stream = std::find(o.paths.begin(), o.paths.end(), "-") != o.paths.end();
+  check_run(o, recipe, stream);
+  const MultiRows rows = read_multi_rows(o);
+  std::optional<StdinFile> input;
+  if (stream) read_standard_input(input);
+
+  const SysSettings settings = read_sys_settings(IniFile(sys_ini_path()));
+  RunRequest req = make_request(o, recipe, input ? &*input : nullptr, settings);
+  std::optional<RunJournal> journal;
+  if (!req.dry_run && !o.no_journal && settings.journal_runs > 0) {
+    journal.emplace(run_journal_dir(), recipe_text(recipe), journal_limits(settings));
+    req.journal = &*journal;
+  }
   std::vector<FindMatch> matches;
   WorkerOperations main_ops = make_operations(recipe, rows, o.json ? &matches : nullptr);
   req.chain = main_ops.chain;
@@ -342,49 +412,14 @@ int run(Options o) {
   RunResult res = RunDriver(context, results, host).run(std::move(req));
   host.clear_line();
   if (input) {
+    // What the user sees for standard input: "-".
     res.error = replace_all(res.error, input->path(), "-");
-    for (auto& s : res.skipped) s.entry = shown(s.entry);
+    for (auto& s : res.skipped)
+      if (s.entry == input->path()) s.entry = "-";
   }
-
-  auto message = [&](const MessageId& m) { std::fprintf(stderr, "%s\n", tr(m.english)); };
-  if (o.diff)
-    print_diffs(res, stdout);
-  else if (o.dry_run)
-    for (const std::string& f : res.changed) std::printf("%s\n", f.c_str());
-  if (input && !context.find_ran && res.status == RunStatus::Done &&
-      !write_all(stdout, res.changed.empty() ? input->bytes() : res.outputs.front())) {
-    const std::string why = system_reason(errno);
-    say(format_message(tr("cannot write standard output: %s"), why.c_str()));
-    return 1;
-  }
-  if (context.find_ran) {
-    std::string error;
-    if (!results_out.finish(results, error)) {
-      std::fprintf(stderr, "%s\n", shown_name(error).c_str());
-      return 1;
-    }
-  }
+  if (!write_outputs(o, res, context, input ? &*input : nullptr, results_out, results)) return 1;
   std::fflush(stdout);
-  const int code = [&] {
-    switch (res.status) {
-      case RunStatus::Done:
-        return 0;
-      case RunStatus::NoFiles:
-        message(kMsgNoFiles);
-        return 1;
-      case RunStatus::BadCount:
-        message(kMsgNotInteger);
-        return 1;
-      case RunStatus::Stopped:
-        say(run_stopped_text(res.files_done, static_cast<size_t>(context.file_count),
-                             Wording::Terminal));
-        return 1;
-      case RunStatus::Failed:
-        std::fprintf(stderr, "%s\n", shown_name(res.error).c_str());
-        return 1;
-    }
-    return 1;
-  }();
+  const int code = exit_status(res, context);
   print_summary(res, o.quiet || stream);
   if (journal && !journal->id().empty() && !o.quiet)
     say(format_message(trn("to undo this run: --undo %s (%d file kept in the journal)",

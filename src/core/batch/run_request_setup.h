@@ -1,0 +1,28 @@
+// The request of a run from what the user chose and the program's settings (sys1.ini): the
+// window and the command line fill it the same way. What a front end decides for itself
+// (how many files at once, a preview, the journal, the operations) it sets afterwards.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/batch/run_driver.h"
+#include "core/settings/sys_settings.h"
+
+namespace lq {
+
+// Filled by name: what is not named is empty.
+struct RunChoices {
+  std::vector<std::string> files{};
+  ScopeSettings scope{};
+  // Each unset choice is the settings' own: a recipe or an option may set it.
+  std::optional<bool> case_sensitive{};
+  std::optional<EncodingChoice> encoding{};
+  std::optional<EolPolicy> eol{};
+  std::optional<bool> binary{};
+};
+
+RunRequest make_run_request(RunChoices choices, const SysSettings& settings);
+
+}  // namespace lq
