@@ -86,6 +86,8 @@ class TextDocument {
 
   // ---- Wrap ----
   bool wrap_on() const { return wrap_.on(); }
+  // Wraps the lines into rows or joins them back; switching to the state in force does
+  // nothing. EditorModel::set_wrap also puts the view back to its left edge.
   void set_wrap(bool on);
   // The document's lines while wrap is on (brought up to date with the rows first); empty
   // while it is off.
