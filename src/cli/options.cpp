@@ -73,6 +73,192 @@ void expand_verb(Options& o, const Verb& verb, const ReplaceFlags& flags) {
   o.verb = name;
 }
 
+// One option of the command line and its value: "--name value", "--name=value" or "-jN".
+class OptionArg {
+ public:
+  OptionArg(const std::vector<std::string>& args, size_t& at) : args_(args), at_(at) {
+    name_ = args[at];
+    // "--name=value" and "-jN" carry their value inside.
+    if (name_.starts_with("--")) {
+      if (size_t eq = name_.find('='); eq != std::string::npos) {
+        inline_value_ = name_.substr(eq + 1);
+        name_.resize(eq);
+      }
+    } else if (name_.size() > 2 && name_[1] == 'j') {
+      inline_value_ = name_.substr(2);
+      name_ = "-j";
+    }
+  }
+
+  bool is(std::string_view name) const { return name_ == name; }
+  bool is(std::string_view short_name, std::string_view long_name) const {
+    return name_ == short_name || name_ == long_name;
+  }
+  const std::string& name() const { return name_; }
+  const std::string& word() const { return args_[at_]; }
+
+  std::string value() {
+    if (inline_value_) return *inline_value_;
+    if (at_ + 1 >= args_.size())
+      throw UsageError(format_message(tr("%s needs a value"), name_.c_str()));
+    return args_[++at_];
+  }
+  // The word after an option's value, for an option of two values.
+  std::string second_value() {
+    if (inline_value_ || at_ + 1 >= args_.size())
+      throw UsageError(format_message(tr("%s needs TEMPLATE_FILE and PARAMS_FILE"), name_.c_str()));
+    return args_[++at_];
+  }
+  void flag(bool& target) {
+    if (inline_value_) throw UsageError(format_message(tr("%s takes no value"), name_.c_str()));
+    target = true;
+  }
+  // A flag whose meaning the caller takes from its name.
+  void flag() {
+    bool on = false;
+    flag(on);
+  }
+
+ private:
+  const std::vector<std::string>& args_;
+  size_t& at_;
+  std::string name_;
+  std::optional<std::string> inline_value_;
+};
+
+// Which files: false when the option is none of these.
+bool file_option(OptionArg& a, Options& o) {
+  if (a.is("-r", "--recursive"))
+    a.flag(o.recursive);
+  else if (a.is("--files-from"))
+    o.files_from = a.value();
+  else if (a.is("-0", "--null"))
+    a.flag(o.null_separated);
+  else if (a.is("--ext"))
+    o.ext = a.value();
+  else
+    return false;
+  return true;
+}
+
+// What to do with them: the scope, the operation and its controls, recipes.
+bool operation_option(OptionArg& a, Options& o, ReplaceFlags& replace_flags) {
+  if (a.is("--scope")) {
+    const std::string v = a.value();
+    int n;
+    if (!parse_number(v, n) || n < 1 || n > scope_mode::kCount)
+      throw UsageError(
+          format_message(tr("--scope takes a mode from 1 to 15, got '%s'"), v.c_str()));
+    o.scope = n;
+  } else if (a.is("--op")) {
+    o.op = a.value();
+  } else if (a.is("--set") || a.is("--set-file")) {
+    o.settings.push_back(parse_setting(a.name(), a.value(), a.is("--set-file")));
+  } else if (a.is("--raw-params")) {
+    a.flag(o.raw_params);
+  } else if (a.is("--multi")) {
+    o.multi = a.value();
+  } else if (a.is("--recipe")) {
+    o.recipe = a.value();
+  } else if (a.is("--save-recipe")) {
+    o.save_recipe = a.value();
+  } else if (a.is("-E")) {
+    a.flag(replace_flags.regex);
+  } else if (a.is("-w")) {
+    a.flag(replace_flags.wildcards);
+  } else if (a.is("-g", "--groups")) {
+    a.flag(replace_flags.groups);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// How the files' text is read and written, and how it is matched.
+bool text_option(OptionArg& a, Options& o) {
+  if (a.is("--case-sensitive") || a.is("--ignore-case") || a.is("-s") || a.is("-i")) {
+    a.flag();
+    o.case_sensitive = a.is("--case-sensitive", "-s");
+  } else if (a.is("--encoding")) {
+    const std::string v = a.value();
+    EncodingChoice choice;
+    if (!parse_encoding_choice(v, choice))
+      throw UsageError(format_message(tr("--encoding takes %s, got '%s'"),
+                                      encoding_choice_names().c_str(), v.c_str()));
+    o.encoding = v;
+  } else if (a.is("--eol")) {
+    o.eol = a.value();
+  } else if (a.is("--binary")) {
+    a.flag(o.binary);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The journal and what stands in for a run: listing runs, undoing one, a template.
+bool journal_option(OptionArg& a, Options& o) {
+  if (a.is("--no-journal")) {
+    a.flag(o.no_journal);
+  } else if (a.is("--list-runs")) {
+    a.flag(o.list_runs);
+  } else if (a.is("--undo-last")) {
+    a.flag();
+    o.undo = "";
+  } else if (a.is("--undo")) {
+    const std::string id = a.value();
+    if (id.empty()) throw UsageError(tr("--undo needs a RUN_ID (see --list-runs)"));
+    o.undo = id;
+  } else if (a.is("--expand-template")) {
+    const std::string template_file = a.value();
+    o.expand_template = std::make_pair(template_file, a.second_value());
+  } else {
+    return false;
+  }
+  return true;
+}
+
+int jobs_value(OptionArg& a) {
+  const std::string v = a.value();
+  int n;
+  if (!parse_number(v, n) || n < 1 || n > 256)
+    throw UsageError(format_message(tr("%s takes a number of files from 1 to 256, got '%s'"),
+                                    a.name().c_str(), v.c_str()));
+  return n;
+}
+
+// How the run goes and what it tells.
+bool running_option(OptionArg& a, Options& o) {
+  if (a.is("--dry-run"))
+    a.flag(o.dry_run);
+  else if (a.is("--diff"))
+    a.flag(o.diff);
+  else if (a.is("--json"))
+    a.flag(o.json);
+  else if (a.is("--results"))
+    o.results = a.value();
+  else if (a.is("-j", "--jobs"))
+    o.jobs = jobs_value(a);
+  else if (a.is("-q", "--quiet"))
+    a.flag(o.quiet);
+  else if (a.is("-h", "--help"))
+    a.flag(o.help);
+  else if (a.is("--version"))
+    a.flag(o.version);
+  else
+    return false;
+  return true;
+}
+
+// Options that only mean something together.
+void check_combinations(const Options& o) {
+  if (o.diff && !o.dry_run)
+    throw UsageError(tr("--diff shows what --dry-run would change; give both"));
+  if (o.null_separated && !o.files_from)
+    throw UsageError(tr("-0 says how --files-from separates its paths; give both"));
+  if (o.json && o.results) throw UsageError(tr("--json and --results: give one of them"));
+}
+
 }  // namespace
 
 Options parse_args(const std::vector<std::string>& args) {
@@ -84,135 +270,22 @@ Options parse_args(const std::vector<std::string>& args) {
   // written "./replace".
   const Verb* verb = nullptr;
   for (size_t i = 0; i < args.size(); ++i) {
-    std::string arg = args[i];
-    if (options_end || arg.empty() || arg[0] != '-' || arg == "-") {
-      if (!options_end && !verb && o.paths.empty() && (verb = find_verb(arg))) continue;
-      o.paths.push_back(arg);
+    const std::string& word = args[i];
+    if (options_end || word.empty() || word[0] != '-' || word == "-") {
+      if (!options_end && !verb && o.paths.empty() && (verb = find_verb(word))) continue;
+      o.paths.push_back(word);
       continue;
     }
-    if (arg == "--") {
+    if (word == "--") {
       options_end = true;
       continue;
     }
-    // "--name=value" and "-jN" carry their value inside.
-    std::optional<std::string> inline_value;
-    if (arg.starts_with("--")) {
-      if (size_t eq = arg.find('='); eq != std::string::npos) {
-        inline_value = arg.substr(eq + 1);
-        arg.resize(eq);
-      }
-    } else if (arg.size() > 2 && arg[1] == 'j') {
-      inline_value = arg.substr(2);
-      arg = "-j";
-    }
-    auto value = [&]() -> std::string {
-      if (inline_value) return *inline_value;
-      if (i + 1 >= args.size())
-        throw UsageError(format_message(tr("%s needs a value"), arg.c_str()));
-      return args[++i];
-    };
-    auto flag = [&](bool& target) {
-      if (inline_value) throw UsageError(format_message(tr("%s takes no value"), arg.c_str()));
-      target = true;
-    };
-
-    if (arg == "-r" || arg == "--recursive") {
-      flag(o.recursive);
-    } else if (arg == "--files-from") {
-      o.files_from = value();
-    } else if (arg == "-0" || arg == "--null") {
-      flag(o.null_separated);
-    } else if (arg == "--json") {
-      flag(o.json);
-    } else if (arg == "--ext") {
-      o.ext = value();
-    } else if (arg == "--scope") {
-      const std::string v = value();
-      int n;
-      if (!parse_number(v, n) || n < 1 || n > scope_mode::kCount)
-        throw UsageError(
-            format_message(tr("--scope takes a mode from 1 to 15, got '%s'"), v.c_str()));
-      o.scope = n;
-    } else if (arg == "--op") {
-      o.op = value();
-    } else if (arg == "--set") {
-      o.settings.push_back(parse_setting(arg, value(), false));
-    } else if (arg == "--set-file") {
-      o.settings.push_back(parse_setting(arg, value(), true));
-    } else if (arg == "--raw-params") {
-      flag(o.raw_params);
-    } else if (arg == "--multi") {
-      o.multi = value();
-    } else if (arg == "--expand-template") {
-      const std::string template_file = value();
-      if (inline_value || i + 1 >= args.size())
-        throw UsageError(format_message(tr("%s needs TEMPLATE_FILE and PARAMS_FILE"), arg.c_str()));
-      o.expand_template = std::make_pair(template_file, args[++i]);
-    } else if (arg == "--recipe") {
-      o.recipe = value();
-    } else if (arg == "--save-recipe") {
-      o.save_recipe = value();
-    } else if (arg == "--case-sensitive" || arg == "--ignore-case" || arg == "-s" || arg == "-i") {
-      bool on = false;
-      flag(on);
-      o.case_sensitive = arg == "--case-sensitive" || arg == "-s";
-    } else if (arg == "-E") {
-      flag(replace_flags.regex);
-    } else if (arg == "-w") {
-      flag(replace_flags.wildcards);
-    } else if (arg == "-g" || arg == "--groups") {
-      flag(replace_flags.groups);
-    } else if (arg == "--encoding") {
-      const std::string v = value();
-      EncodingChoice choice;
-      if (!parse_encoding_choice(v, choice))
-        throw UsageError(format_message(tr("--encoding takes %s, got '%s'"),
-                                        encoding_choice_names().c_str(), v.c_str()));
-      o.encoding = v;
-    } else if (arg == "--eol") {
-      o.eol = value();
-    } else if (arg == "--binary") {
-      flag(o.binary);
-    } else if (arg == "--dry-run") {
-      flag(o.dry_run);
-    } else if (arg == "--diff") {
-      flag(o.diff);
-    } else if (arg == "--no-journal") {
-      flag(o.no_journal);
-    } else if (arg == "--list-runs") {
-      flag(o.list_runs);
-    } else if (arg == "--undo-last") {
-      bool on = false;
-      flag(on);
-      o.undo = "";
-    } else if (arg == "--undo") {
-      const std::string id = value();
-      if (id.empty()) throw UsageError(tr("--undo needs a RUN_ID (see --list-runs)"));
-      o.undo = id;
-    } else if (arg == "--results") {
-      o.results = value();
-    } else if (arg == "-j" || arg == "--jobs") {
-      const std::string v = value();
-      int n;
-      if (!parse_number(v, n) || n < 1 || n > 256)
-        throw UsageError(format_message(tr("%s takes a number of files from 1 to 256, got '%s'"),
-                                        arg.c_str(), v.c_str()));
-      o.jobs = n;
-    } else if (arg == "-q" || arg == "--quiet") {
-      flag(o.quiet);
-    } else if (arg == "-h" || arg == "--help") {
-      flag(o.help);
-    } else if (arg == "--version") {
-      flag(o.version);
-    } else {
-      throw UsageError(format_message(tr("unknown option '%s'"), args[i].c_str()));
-    }
+    OptionArg a(args, i);
+    if (!file_option(a, o) && !operation_option(a, o, replace_flags) && !text_option(a, o) &&
+        !journal_option(a, o) && !running_option(a, o))
+      throw UsageError(format_message(tr("unknown option '%s'"), a.word().c_str()));
   }
-  if (o.diff && !o.dry_run)
-    throw UsageError(tr("--diff shows what --dry-run would change; give both"));
-  if (o.null_separated && !o.files_from)
-    throw UsageError(tr("-0 says how --files-from separates its paths; give both"));
-  if (o.json && o.results) throw UsageError(tr("--json and --results: give one of them"));
+  check_combinations(o);
   if (verb)
     expand_verb(o, *verb, replace_flags);
   else if (replace_flags.first())
