@@ -155,10 +155,16 @@ TextDiff diff_text(std::string_view before, std::string_view after, int context)
 
 namespace {
 
-TextDiff diff_lines(std::string_view before, std::string_view after, int context) {
-  TextDiff diff;
-  const std::vector<std::string_view> a = split_lines(before), b = split_lines(after);
-  // Common head and tail first: most edits of a batch touch few lines of a long file.
+// An operation of the edit script and where it stands in the two texts.
+struct At {
+  Op op;
+  int i, j;  // 0-based index in a and b before this operation
+};
+
+// The edit script of the two line lists: common head and tail first (most edits of a batch
+// touch few lines of a long file), the lines between compared by number.
+std::vector<Op> edit_script(const std::vector<std::string_view>& a,
+                            const std::vector<std::string_view>& b) {
   size_t head = 0;
   while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
   size_t tail = 0;
@@ -176,19 +182,18 @@ TextDiff diff_lines(std::string_view before, std::string_view after, int context
   std::vector<Op> ops(head, kKeep);
   diff_ids(na, nb, ops);
   ops.insert(ops.end(), tail, kKeep);
+  return ops;
+}
 
-  // Changed lines, and where each operation stands in the two texts.
-  struct At {
-    Op op;
-    int i, j;  // 0-based index in a and b before this operation
-  };
+// Where each operation stands; counts the changed lines into `changed_lines`.
+std::vector<At> place_ops(const std::vector<Op>& ops, int& changed_lines) {
   std::vector<At> at;
   at.reserve(ops.size());
   int i = 0, j = 0, dels = 0, inss = 0;
   for (Op op : ops) {
     at.push_back({op, i, j});
     if (op == kKeep) {
-      diff.changed_lines += std::max(dels, inss);
+      changed_lines += std::max(dels, inss);
       dels = inss = 0;
       ++i, ++j;
     } else if (op == kDel) {
@@ -197,7 +202,39 @@ TextDiff diff_lines(std::string_view before, std::string_view after, int context
       ++inss, ++j;
     }
   }
-  diff.changed_lines += std::max(dels, inss);
+  changed_lines += std::max(dels, inss);
+  return at;
+}
+
+// The hunk of operations [first, last).
+DiffHunk make_hunk(const std::vector<At>& at, size_t first, size_t last,
+                   const std::vector<std::string_view>& a, const std::vector<std::string_view>& b) {
+  DiffHunk h;
+  h.old_start = at[first].i + 1;
+  h.new_start = at[first].j + 1;
+  for (size_t s = first; s < last; ++s) {
+    const At& e = at[s];
+    if (e.op == kKeep) {
+      h.lines.push_back({' ', a[static_cast<size_t>(e.i)]});
+      ++h.old_count, ++h.new_count;
+    } else if (e.op == kDel) {
+      h.lines.push_back({'-', a[static_cast<size_t>(e.i)]});
+      ++h.old_count;
+    } else {
+      h.lines.push_back({'+', b[static_cast<size_t>(e.j)]});
+      ++h.new_count;
+    }
+  }
+  // As in unified diffs, an empty side starts one line earlier.
+  if (h.old_count == 0) --h.old_start;
+  if (h.new_count == 0) --h.new_start;
+  return h;
+}
+
+TextDiff diff_lines(std::string_view before, std::string_view after, int context) {
+  TextDiff diff;
+  const std::vector<std::string_view> a = split_lines(before), b = split_lines(after);
+  const std::vector<At> at = place_ops(edit_script(a, b), diff.changed_lines);
   diff.line_ends_only = diff.changed_lines == 0 && before != after;
 
   // Hunks: changes with up to `context` kept lines around them; changes closer than
@@ -217,26 +254,7 @@ TextDiff diff_lines(std::string_view before, std::string_view after, int context
       }
     }
     const size_t last = std::min(count, end + static_cast<size_t>(context));
-    DiffHunk h;
-    h.old_start = at[first].i + 1;
-    h.new_start = at[first].j + 1;
-    for (size_t s = first; s < last; ++s) {
-      const At& e = at[s];
-      if (e.op == kKeep) {
-        h.lines.push_back({' ', a[static_cast<size_t>(e.i)]});
-        ++h.old_count, ++h.new_count;
-      } else if (e.op == kDel) {
-        h.lines.push_back({'-', a[static_cast<size_t>(e.i)]});
-        ++h.old_count;
-      } else {
-        h.lines.push_back({'+', b[static_cast<size_t>(e.j)]});
-        ++h.new_count;
-      }
-    }
-    // As in unified diffs, an empty side starts one line earlier.
-    if (h.old_count == 0) --h.old_start;
-    if (h.new_count == 0) --h.new_start;
-    diff.hunks.push_back(std::move(h));
+    diff.hunks.push_back(make_hunk(at, first, last, a, b));
     k = last;
   }
   return diff;
