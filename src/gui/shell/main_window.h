@@ -1,15 +1,14 @@
 // The main window TForm1: tool bar, the processing area PanelCL (scope box beside the
 // stack of operation panels), the file list, the editor area with the find results under
-// it, and the status bar that shows the progress of a run.
+// it, and the status bar that shows the progress of a run. The window builds these and
+// wires the controllers that run them: FileListController (the file list),
+// LayoutController (the operations area and its layouts), FindPanelController (the find
+// results) and RunPresenter (runs, their preview, journal and undo).
 #pragma once
 
-#include <QFont>
 #include <QMainWindow>
-#include <QPointer>
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,46 +17,31 @@
 #include "gui/shell/main_window_settings.h"
 
 class QAction;
-class QLayout;
-class QLabel;
-class QListWidget;
 class QMenu;
 class QPlainTextEdit;
-class QProgressBar;
-class QToolButton;
-class QScrollArea;
 class QSplitter;
+class QToolButton;
 class QVBoxLayout;
-
-namespace lq {
-struct RunRequest;
-struct RunResult;
-struct OperationSnapshot;
-class RunJournal;
-}  // namespace lq
 
 namespace lq::gui {
 
-class CaptionSplitter;
 class ColorEdit;
 class ColorUpDown;
 class DocumentTabs;
 class EditCommands;
-class HandoffServer;
 class FileListController;
 class FindPanelController;
 class FindResultsPane;
+class HandoffServer;
 class ImageButton;
 class LayoutController;
-class RunPresenter;
-class ScopeBox;
 class OperationPanel;
-class RunController;
-class WindowPlacement;
-class PreviewDialog;
-class RunsDialog;
-
 class OperationPicker;
+class PreviewDialog;
+class RunPresenter;
+class RunsDialog;
+class ScopeBox;
+class WindowPlacement;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
