@@ -12,6 +12,7 @@
 
 #include "core/batch/operation_snapshot.h"
 #include "core/batch/run_journal.h"
+#include "core/batch/run_request_setup.h"
 #include "core/batch/run_summary.h"
 #include "core/settings/sys_settings.h"
 #include "core/textsvc/message_catalogue.h"
@@ -140,12 +141,8 @@ bool RunPresenter::prepare_run(RunRequest& request,
                                std::shared_ptr<const OperationSnapshot>& operations,
                                const std::vector<std::string>* only, bool quiet) {
   parts_.layouts->collect_operations();
-  request.files = only ? *only : parts_.files->files();
-  request.scope = parts_.scope->snapshot();
-  request.case_sensitive = sys_.case_sensitive;
-  request.encoding = sys_.encoding;
-  request.eol = sys_.eol;
-  request.binary = sys_.binary;
+  request = make_run_request(
+      {.files = only ? *only : parts_.files->files(), .scope = parts_.scope->snapshot()}, sys_);
   request.jobs = run_jobs(sys_);
   if (auto refused = RunDriver::check_input(request)) {
     if (!quiet)
