@@ -45,21 +45,7 @@ MainWindow::MainWindow(const std::vector<std::string>& startup_paths, QWidget* p
   install_services();
   settings_ = std::make_unique<MainWindowSettings>();
   settings_->sys_ini = IniFile(sys_ini_path());
-  run_presenter_ = new RunPresenter(this, catalogue_, settings_->sys);
-  connect(run_presenter_, &RunPresenter::runningChanged, this,
-          [this](bool on) { set_inputs_enabled(!on); });
-  connect(run_presenter_, &RunPresenter::runFinished, this, &MainWindow::runFinished);
-  connect(run_presenter_, &RunPresenter::previewShown, this, &MainWindow::previewShown);
-  connect(run_presenter_, &RunPresenter::runUndone, this, &MainWindow::runUndone);
-  connect(run_presenter_, &RunPresenter::progressShown, this, &MainWindow::progressShown);
-  files_ = new FileListController(this, [this] { return running(); });
-  connect(files_, &FileListController::openRequested, this, &MainWindow::open_in_tab);
-  find_ = new FindPanelController(this);
-  connect(find_, &FindPanelController::openMatch, this,
-          [this](const std::string& path, int line, int column, int len) {
-            go_to_match(path, line, column, len);
-          });
-  connect(find_, &FindPanelController::replaceInFiles, this, &MainWindow::replace_in_files);
+  create_controllers();
   build_menus();
 
   auto* central = new QWidget(this);
@@ -103,6 +89,26 @@ MainWindow::MainWindow(const std::vector<std::string>& startup_paths, QWidget* p
   // The files named on the command line, the first empty document, the lists.
   form_create_tail(startup_paths);
   layouts_->fill_layout_list();
+}
+
+void MainWindow::create_controllers() {
+  run_presenter_ = new RunPresenter(this, catalogue_, settings_->sys);
+  connect(run_presenter_, &RunPresenter::runningChanged, this,
+          [this](bool on) { set_inputs_enabled(!on); });
+  connect(run_presenter_, &RunPresenter::runFinished, this, &MainWindow::runFinished);
+  connect(run_presenter_, &RunPresenter::previewShown, this, &MainWindow::previewShown);
+  connect(run_presenter_, &RunPresenter::runUndone, this, &MainWindow::runUndone);
+  connect(run_presenter_, &RunPresenter::progressShown, this, &MainWindow::progressShown);
+  files_ = new FileListController(this, [this] { return running(); });
+  connect(files_, &FileListController::openRequested, this, &MainWindow::open_in_tab);
+  find_ = new FindPanelController(this);
+  connect(find_, &FindPanelController::openMatch, this,
+          [this](const std::string& path, int line, int column, int len) {
+            go_to_match(path, line, column, len);
+          });
+  connect(find_, &FindPanelController::replaceInFiles, this, &MainWindow::replace_in_files);
+  // The layout controller comes with the scope box it keeps the scroll position of
+  // (build_processing_area); the run presenter is attached to the parts once all are built.
 }
 
 void MainWindow::build_menus() {

@@ -123,6 +123,8 @@ class MainWindow : public QMainWindow {
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  // The controllers but the layouts', and what the window does on their signals.
+  void create_controllers();
   void build_menus();
   void build_tool_bar(QWidget* top);
   void build_news(QWidget* top);
