@@ -392,11 +392,9 @@ int run(Options o) {
 
   const SysSettings settings = read_sys_settings(IniFile(sys_ini_path()));
   RunRequest req = make_request(o, recipe, input ? &*input : nullptr, settings);
-  std::optional<RunJournal> journal;
-  if (!req.dry_run && !o.no_journal && settings.journal_runs > 0) {
-    journal.emplace(run_journal_dir(), recipe_text(recipe), journal_limits(settings));
-    req.journal = &*journal;
-  }
+  std::unique_ptr<RunJournal> journal;
+  if (!req.dry_run && !o.no_journal) journal = make_run_journal(recipe, settings);
+  req.journal = journal.get();
   std::vector<FindMatch> matches;
   WorkerOperations main_ops = make_operations(recipe, rows, o.json ? &matches : nullptr);
   req.chain = main_ops.chain;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/batch/journal_format.h"
+
 namespace lq {
 
 RunRequest make_run_request(RunChoices choices, const SysSettings& settings) {
@@ -13,6 +15,12 @@ RunRequest make_run_request(RunChoices choices, const SysSettings& settings) {
   request.eol = choices.eol.value_or(settings.eol);
   request.binary = choices.binary.value_or(settings.binary);
   return request;
+}
+
+std::unique_ptr<RunJournal> make_run_journal(const Recipe& recipe, const SysSettings& settings) {
+  if (settings.journal_runs <= 0) return nullptr;
+  return std::make_unique<RunJournal>(run_journal_dir(), recipe_text(recipe),
+                                      journal_limits(settings));
 }
 
 }  // namespace lq

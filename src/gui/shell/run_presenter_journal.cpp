@@ -11,6 +11,7 @@
 #include "core/batch/operation_snapshot.h"
 #include "core/batch/recipe.h"
 #include "core/batch/run_journal.h"
+#include "core/batch/run_request_setup.h"
 #include "core/batch/write_back.h"
 #include "core/encoding/code_page.h"
 #include "core/encoding/text_detect.h"
@@ -90,7 +91,6 @@ void RunPresenter::set_journal_actions_enabled(bool on) {
 void RunPresenter::attach_journal(RunRequest& request, const OperationSnapshot& operations) {
   journal_.reset();
   const SysSettings settings = read_sys_settings(IniFile(sys_ini_path()));
-  if (settings.journal_runs <= 0) return;
   Recipe recipe;
   recipe.scope = request.scope;
   for (const OperationSnapshot::Panel& p : operations.panels) {
@@ -99,8 +99,7 @@ void RunPresenter::attach_journal(RunRequest& request, const OperationSnapshot& 
     recipe.values = p.values;
     break;
   }
-  journal_ = std::make_unique<RunJournal>(run_journal_dir(), recipe_text(recipe),
-                                          journal_limits(settings));
+  journal_ = make_run_journal(recipe, settings);
   request.journal = journal_.get();
 }
 
