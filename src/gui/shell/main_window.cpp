@@ -1,18 +1,13 @@
 #include "gui/shell/main_window.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QScrollArea>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QStatusBar>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -26,11 +21,9 @@
 #include "gui/shell/layout_controller.h"
 #include "gui/shell/main_window_settings.h"
 #include "gui/shell/menu_items.h"
-#include "gui/shell/run_controller.h"
 #include "gui/shell/run_presenter.h"
 #include "gui/shell/scope_box.h"
 #include "gui/shell/tags.h"
-#include "gui/widgets/caption_splitter.h"
 #include "gui/widgets/color_widgets.h"
 #include "gui/widgets/image_buttons.h"
 
