@@ -34,7 +34,6 @@ MainWindow::MainWindow(const std::vector<std::string>& startup_paths, QWidget* p
   setObjectName("TForm1");
   setWindowTitle("Lexoquill");
   resize(1100, 760);
-  // Hints appear at once and stay up long, as users read the longer ones slowly.
   install_services();
   settings_ = std::make_unique<MainWindowSettings>();
   settings_->sys_ini = IniFile(sys_ini_path());
