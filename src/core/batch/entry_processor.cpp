@@ -212,10 +212,8 @@ void EntryProcessor::edit_text(std::string_view body, EntryWork& work) {
 }
 
 Prepared EntryProcessor::prepare(EntryWork& work) {
-  Prepared p;
-  if (work.plan.path == ReadPath::Stream) {
-    p = std::move(work.streamed);
-  }
+  // A streamed file's write-back was made as it was read.
+  Prepared p = work.plan.path == ReadPath::Stream ? std::move(work.streamed) : Prepared{};
   p.skipped = work.skipped;
   p.unreadable = work.unreadable_in;
   p.read_as = work.read_as;
