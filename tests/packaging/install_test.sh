@@ -114,7 +114,7 @@ bash -n "$completion" || fail "completion script has a syntax error"
 
 # Its operation classes are exactly the catalogue's, and both manual pages name each one.
 catalogue_classes=$(grep -o '"TControlForm_[A-Za-z0-9_]*"' \
-  "$src_dir/src/core/operations/catalogue.cpp" | tr -d '"' | sort -u)
+  "$src_dir/src/core/operations/panel_class_names.h" | tr -d '"' | sort -u)
 completion_classes=$(grep -o 'TControlForm_[A-Za-z0-9_]*' "$completion" | sort -u)
 [ "$catalogue_classes" = "$completion_classes" ] ||
   fail "completion classes differ from the catalogue: $(diff <(echo "$catalogue_classes") \
