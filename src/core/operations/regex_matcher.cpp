@@ -329,6 +329,15 @@ namespace {
   throw RunError(engine_message(rc));
 }
 
+// Whether a match found at byte at of text starts inside a character rather than at one.
+bool inside_char(std::string_view text, CharStarts& chars, size_t at) {
+  if (at == 0) return false;
+  // After a byte that no character holds but as its last, a character starts.
+  const auto before = static_cast<unsigned char>(text[at - 1]);
+  if (before < 0x30 || (before > 0x39 && before < 0x80)) return false;
+  return !chars.is_start(at);
+}
+
 // The replacement's pieces for one match: its literal text, and each group's text as
 // text_at finds it in the text. set counts the groups set, the whole match among them.
 template <class TextAt>
@@ -369,13 +378,6 @@ bool RegexMatcher::append_replaced(std::string_view text, std::string_view form,
   // 0x80 up, which the pattern never takes.
   std::optional<CharStarts> chars;
   if (impl_->on_bytes && !page_.low_bytes_stand_alone()) chars.emplace(text, page_);
-  auto inside_char = [&](size_t at) {
-    if (at == 0) return false;
-    // After a byte that no character holds but as its last, a character starts.
-    const auto before = static_cast<unsigned char>(text[at - 1]);
-    if (before < 0x30 || (before > 0x39 && before < 0x80)) return false;
-    return !chars->is_start(at);
-  };
 
   auto subject = reinterpret_cast<PCRE2_SPTR>(form.data());
   const size_t len = form.size();
@@ -398,7 +400,7 @@ bool RegexMatcher::append_replaced(std::string_view text, std::string_view form,
     }
     if (rc < 0) throw_match_error(pattern_, rc);
     const size_t start = ov[0], end = ov[1];
-    if (chars && inside_char(start)) {
+    if (chars && inside_char(text, *chars, start)) {
       offset = chars->start_at_or_after(start);
       options = 0;
       continue;
