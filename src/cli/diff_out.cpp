@@ -1,7 +1,6 @@
 #include "cli/diff_out.h"
 
 #include "core/batch/preview_diff.h"
-#include "core/textsvc/file_services.h"
 #include "core/textsvc/messages.h"
 
 namespace lq::cli {
@@ -9,8 +8,8 @@ namespace lq::cli {
 void print_diffs(const RunResult& result, std::FILE* out) {
   for (size_t k = 0; k < result.changed.size() && k < result.outputs.size(); ++k) {
     const std::string& entry = result.changed[k];
-    std::string before;
-    if (entry != kClipboardEntry) before = read_file_bytes(entry).value_or(std::string());
+    const std::string_view before =
+        k < result.befores.size() ? std::string_view(result.befores[k]) : std::string_view();
     std::fputs(preview_diff(entry, before, result.outputs[k], Wording::Terminal).text.c_str(), out);
   }
   for (const RunResult::OwnWrite& w : result.own_writes)

@@ -231,7 +231,10 @@ Prepared EntryProcessor::prepare(EntryWork& work) {
         p.new_hash = content_hash_hex(*bytes);
         if (!opt_.dry_run) p.old_hash = content_hash_hex(original_);
       }
-      if (opt_.keep_output) p.bytes = std::move(*bytes);
+      if (opt_.keep_output) {
+        p.bytes = std::move(*bytes);
+        p.before = original_;
+      }
     }
   }
   let_go();
@@ -272,14 +275,18 @@ void EntryProcessor::let_go() {
   if (held_.capacity() > (16u << 20)) held_ = {};
 }
 
-bool EntryProcessor::put_on_clipboard(const EntryWork& work, std::string& kept) {
+bool EntryProcessor::put_on_clipboard(const EntryWork& work, std::string& kept,
+                                      std::string& kept_before) {
   if (work.source != EntrySource::Clipboard) return false;
   auto before = host_.clipboard_text();
   if (!before) return false;  // the clipboard holds no text now: the result is dropped
   std::string text = lines_text(doc_);
   const bool changed = text != *before;
   if (!opt_.dry_run) host_.set_clipboard_text(text);
-  if (changed && opt_.keep_output) kept = std::move(text);
+  if (changed && opt_.keep_output) {
+    kept = std::move(text);
+    kept_before = std::move(*before);
+  }
   return changed;
 }
 

@@ -66,7 +66,7 @@ class EntryProcessor {
   Prepared prepare(EntryWork& work);
   // The clipboard half of the write-back; answers whether its text changed, and then
   // keeps the new text in `kept` when asked to.
-  bool put_on_clipboard(const EntryWork& work, std::string& kept);
+  bool put_on_clipboard(const EntryWork& work, std::string& kept, std::string& kept_before);
 
  private:
   void use_page(const std::string& entry, const CodePage& page);

@@ -55,7 +55,10 @@ void stream_convert(const std::string& entry, const std::optional<FileStamp>& re
       new_digest.add(made);
     }
     out.write.add(made, from, last);
-    if (options.keep_output) out.bytes += made;
+    if (options.keep_output) {
+      out.bytes += made;
+      out.before += from;
+    }
     if (last) break;
     // What the conversion left goes in front of the next piece.
     piece = reader.next(file, taken);
@@ -64,6 +67,7 @@ void stream_convert(const std::string& entry, const std::optional<FileStamp>& re
   }
   if (!out.write.changed()) {
     out.bytes.clear();
+    out.before.clear();
   } else if (options.hash) {
     out.old_hash = old_digest.hex();
     out.new_hash = new_digest.hex();

@@ -20,6 +20,7 @@ struct Prepared {
   std::string new_hash;                  // with a journal: the digest of the new content
   std::string old_hash;                  // and of the file as read, when known
   std::string bytes;                     // with keep_output: the new content
+  std::string before;                    // and the content the file had
   std::optional<SkipReason> skipped;     // the entry was left alone
   const CodePage* unreadable = nullptr;  // no page reads the file whole: the one it was read in
   std::optional<FileStamp> read_as;      // the file as it was read

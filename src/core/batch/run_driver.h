@@ -86,8 +86,10 @@ struct RunResult {
   // Entries whose content changed (would change, in a dry run), in list order, once per
   // occurrence in the list. The clipboard entry counts when its text changed.
   std::vector<std::string> changed;
-  // With keep_output: per entry of `changed`, in the same order, the new bytes.
+  // With keep_output: per entry of `changed`, in the same order, the new bytes and the
+  // bytes the entry had when the run read it (what a preview compares).
   std::vector<std::string> outputs;
+  std::vector<std::string> befores;
   // Files the operations wrote (would write, in a dry run) besides the entries: operation [5]
   // copies, operation [24] parts, with the entry they came from.
   struct OwnWrite {

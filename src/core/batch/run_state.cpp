@@ -80,10 +80,13 @@ bool Run::process_entry(EntryProcessor& proc, size_t i) {
     proc.process(file, work);
     Prepared p = proc.prepare(work);
     if (commit_entry(i, p)) return true;
-    std::string kept;
-    if (proc.put_on_clipboard(work, kept)) {
+    std::string kept, kept_before;
+    if (proc.put_on_clipboard(work, kept, kept_before)) {
       res.changed.push_back(entry);
-      if (req.keep_output) res.outputs.push_back(std::move(kept));
+      if (req.keep_output) {
+        res.outputs.push_back(std::move(kept));
+        res.befores.push_back(std::move(kept_before));
+      }
     }
     return true;
   } catch (const std::exception& e) {
@@ -122,7 +125,10 @@ bool Run::put_in_place(const std::string& entry, Prepared& p) {
   note_replaced(p);
   note_lost(entry, p.write.lost());
   res.changed.push_back(entry);
-  if (req.keep_output) res.outputs.push_back(std::move(p.bytes));
+  if (req.keep_output) {
+    res.outputs.push_back(std::move(p.bytes));
+    res.befores.push_back(std::move(p.before));
+  }
   return true;
 }
 
@@ -135,7 +141,10 @@ bool Run::put_waiting(size_t i, Prepared& p) {
   note_replaced(p);
   const size_t at = res.changed.size();
   res.changed.push_back(entry);
-  if (req.keep_output) res.outputs.push_back(p.bytes);
+  if (req.keep_output) {
+    res.outputs.push_back(p.bytes);
+    res.befores.push_back(std::move(p.before));
+  }
   queue.add(i, entry, std::move(p), at);
   return true;
 }
@@ -152,7 +161,10 @@ bool Run::flush() {
       context.file_name = *w.entry;
       res.files_done = static_cast<int>(w.index);
       res.changed.resize(w.changed_at);
-      if (req.keep_output) res.outputs.resize(std::min(res.outputs.size(), w.changed_at));
+      if (req.keep_output) {
+        res.outputs.resize(std::min(res.outputs.size(), w.changed_at));
+        res.befores.resize(std::min(res.befores.size(), w.changed_at));
+      }
     }
     fail(*out.error);
     flush_failed = true;

@@ -4,7 +4,6 @@
 #include <QClipboard>
 #include <QMimeData>
 
-#include "core/textsvc/file_services.h"
 #include "gui/shell/msg_box.h"
 #include "gui/shell/text_bridge.h"
 
@@ -147,29 +146,11 @@ void RunController::work() {
       result.error = e.what();
     }
   }
-  std::vector<std::string> inputs;
-  if (keep_inputs_ && result.status == RunStatus::Done) {
-    // What the changed entries hold now, for a preview to compare with.
-    const size_t n = result.changed.size();
-    for (size_t k = 0; k < n; ++k) {
-      if (stop_) {
-        result.status = RunStatus::Stopped;
-        break;
-      }
-      const std::string& entry = result.changed[k];
-      host_->progress(static_cast<int>(k), static_cast<int>(n),
-                      static_cast<int>(static_cast<double>(k + 1) / static_cast<double>(n) * 100),
-                      entry);
-      inputs.push_back(entry == kClipboardEntry ? host_->clipboard_text().value_or(std::string())
-                                                : read_file_bytes(entry).value_or(std::string()));
-    }
-  }
   publish_results();
   {
     std::lock_guard lock(m_);
     result_ = std::move(result);
     context_ = work_context_;
-    inputs_ = std::move(inputs);
   }
   post([this] { emit finished(); });
 }
@@ -198,11 +179,6 @@ RunResult RunController::result() const {
 RunContext RunController::context() const {
   std::lock_guard lock(m_);
   return context_;
-}
-
-std::vector<std::string> RunController::inputs() const {
-  std::lock_guard lock(m_);
-  return inputs_;
 }
 
 }  // namespace lq::gui

@@ -32,10 +32,6 @@ class RunController : public QObject {
                 QObject* parent = nullptr);
   ~RunController() override;
 
-  // After the run, the bytes every changed entry held before it (for a preview), read by
-  // the worker with progress and stop like the files of the run.
-  void set_keep_inputs(bool on) { keep_inputs_ = on; }
-
   void start();
   // Ends the run between two files: every file is either fully written or untouched.
   void request_stop() { stop_ = true; }
@@ -44,7 +40,6 @@ class RunController : public QObject {
   // Valid once finished() was emitted.
   RunResult result() const;
   RunContext context() const;
-  std::vector<std::string> inputs() const;  // with keep_inputs: per entry of result().changed
   // The find results handed over since the last call, in order. GUI thread only.
   FindHits take_hits();
 
@@ -74,7 +69,6 @@ class RunController : public QObject {
   RunContext work_context_;
   FindResults work_results_;  // stays empty: the host takes the results as data
   FindHits work_hits_;
-  bool keep_inputs_ = false;
   std::unique_ptr<Host> host_;
 
   // Shared with the GUI thread, under m_.
@@ -84,7 +78,6 @@ class RunController : public QObject {
   FindHits ready_;  // find results the GUI thread has been handed, not taken yet
   RunResult result_;
   RunContext context_;
-  std::vector<std::string> inputs_;
 
   std::atomic<bool> stop_{false};
   std::thread thread_;

@@ -168,7 +168,6 @@ void RunPresenter::launch_run(RunRequest request,
   parts_.find->begin_run(preview ? std::nullopt : parts_.layouts->enabled_find_query(),
                          parts_.files->added_dirs());
   run_ = std::make_unique<RunController>(std::move(request), std::move(operations));
-  run_->set_keep_inputs(preview);
   connect(run_.get(), &RunController::progress, this, &RunPresenter::run_progress);
   connect(run_.get(), &RunController::resultsReady, this, [this] {
     if (run_) parts_.find->pane()->add(run_->take_hits());
@@ -222,7 +221,6 @@ void RunPresenter::run_ended() {
   run_context_ = run_->context();
   parts_.find->pane()->add(run_->take_hits());
   parts_.find->pane()->end_run();
-  const std::vector<std::string> inputs = run_->inputs();
   // Called from the controller's own queue: it goes once that call has returned.
   run_.release()->deleteLater();
   tabs_after_run(*parts_.tabs);
@@ -235,7 +233,7 @@ void RunPresenter::run_ended() {
   emit runFinished();
   journal_.reset();
   if (std::exchange(preview_running_, false) && result.status == RunStatus::Done) {
-    show_preview(result, inputs);
+    show_preview(result);
     if (close_after_run_) window_->close();
     return;
   }

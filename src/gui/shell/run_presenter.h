@@ -116,7 +116,7 @@ class RunPresenter : public QObject {
   bool preview_is_current();
   void set_journal_actions_enabled(bool on);
   void attach_journal(RunRequest& request, const OperationSnapshot& operations);
-  void show_preview(const RunResult& result, const std::vector<std::string>& inputs);
+  void show_preview(const RunResult& result);
 
   QWidget* window_;
   MessageCatalogue& catalogue_;

@@ -172,7 +172,7 @@ std::string preview_page_text(std::string_view before, std::string_view after,
 
 }  // namespace
 
-void RunPresenter::show_preview(const RunResult& result, const std::vector<std::string>& inputs) {
+void RunPresenter::show_preview(const RunResult& result) {
   // The entries in list order, each once, with what the run would make of them.
   std::vector<PreviewItem> items;
   std::unordered_map<std::string, size_t> at;
@@ -186,7 +186,7 @@ void RunPresenter::show_preview(const RunResult& result, const std::vector<std::
     if (item.changes) continue;  // listed twice: the first occurrence shows
     item.changes = true;
     item.after = result.outputs[k];
-    if (k < inputs.size()) item.before = inputs[k];
+    if (k < result.befores.size()) item.before = result.befores[k];
     item.page =
         preview_page_text(item.before, item.after,
                           preview_basis_ ? preview_basis_->request.encoding : EncodingChoice::Auto);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "core/batch/run_driver.h"
 #include "core/operations/op_test_support.h"
 #include "support/temp_dir.h"
@@ -213,6 +215,46 @@ TEST_F(RunCodePages, FilesNoPageReadsWholeAreNamed) {
   res = run({odd}, *to_utf8);
   ASSERT_EQ(res.unreadable.size(), 1u);
   EXPECT_EQ(res.unreadable[0].entry, odd);
+}
+
+// A preview's dry run keeps, per changed file, the bytes it had and the bytes a real run
+// writes, whichever way the file was read: streamed, as text edited at once, through lines.
+TEST_F(RunCodePages, DryRunKeepsEachFilesBytesBeforeAndAfter) {
+  struct Case {
+    const char* name;
+    std::string in;
+    std::function<std::unique_ptr<Operation>()> op;
+    EolPolicy eol;
+  };
+  const std::string u16 = "\xFF\xFE" + utf16(u"\u4E2D\u6587 x\r\n", false);
+  const Case cases[] = {
+      {"stream", gbk("中文\r\n说明\n"), [] { return make_convert(true); }, EolPolicy::Keep},
+      {"edit text", u16,
+       [] {
+         return make_op(4, {{"Edit_th1", "x"}, {"Edit_th2", "y"}});
+       },
+       EolPolicy::Keep},
+      {"lines", gbk("中文\nab\r\n"), [] { return make_op(10, {}); }, EolPolicy::CrLf},
+  };
+  const std::string file = dir / "f.txt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(file, c.in);
+    auto op = c.op();
+    RunRequest req;
+    req.files = {file};
+    req.eol = c.eol;
+    req.chain.append(op.get());
+    req.dry_run = req.keep_output = true;
+    const RunResult dry = RunDriver(context, results, host).run(std::move(req));
+    ASSERT_EQ(dry.status, RunStatus::Done) << dry.error;
+    ASSERT_EQ(dry.befores.size(), 1u);
+    ASSERT_EQ(dry.outputs.size(), 1u);
+    EXPECT_EQ(dry.befores[0], c.in);
+    EXPECT_EQ(read_file(file), c.in);
+    run({file}, *op, EncodingChoice::Auto, c.eol);
+    EXPECT_EQ(dry.outputs[0], read_file(file));
+  }
 }
 
 }  // namespace
