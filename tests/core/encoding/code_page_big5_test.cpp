@@ -85,7 +85,7 @@ TEST(Big5CodePage, ToGbDirectlyAsThroughUtf8) {
   const std::vector<std::string> plain = {"a",        " ",        "12345678", "\xA4\xA4",
                                           "\xA5\x40", "\xB3\x5C", "\xA4\x61", "\xBA\xFB\xB0\xF2"};
   const std::vector<std::string> rare = {std::string(1, '\0'), "\x80",     "\xFF",     "\xA4",
-                                         "\xA4\x7F",           "\xA4\x30", "\xA4\xA0", "\xFE\xFE",
+                                         "\xA4\x7F",           "\xA4\x30", "\xA4\xA0", "\xA3\xC0",
                                          "\x88\x62",           "\x9E\x63", "\x88\xA5", "\xA3\xE1"};
   std::mt19937 random(5);
   for (int k = 0; k < 3000; ++k) {
