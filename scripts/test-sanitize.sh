@@ -22,7 +22,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # (ignore_noninstrumented_modules), and nothing of ours is suppressed.
 tsan_dir=${LQ_TSAN_BUILD_DIR:-build-tsan}
 tsan_tests=(tst_batch_run tst_batch_preview tst_panel_windows tst_panels tst_main_window
-  tst_edit_commands)
+  tst_edit_commands tst_parallel_run)
 if [ ! -f "$tsan_dir/build.ninja" ]; then
   cmake -S . -B "$tsan_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLEXOQUILL_SANITIZE=thread \
     -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_C_FLAGS="-O1" >/dev/null
