@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "support/temp_dir.h"
 #include "core/textsvc/file_services.h"
+#include "support/temp_dir.h"
 
 namespace lq {
 namespace {
