@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -184,6 +185,25 @@ class TestSettings : public QObject {
     QVERIFY(!QFile::exists(shell_entry()));  // removed at once, without a restart
     QCOMPARE(open_editor->alternation_paint_color(), QColor(0x99, 0x66, 0x33));
     QVERIFY(read("ext1.txt").startsWith(".txt\r\n.htm\r\n"));
+  }
+
+  // The number of files a run takes side by side: "自动" (0) until chosen, kept once chosen.
+  void optionsSetHowManyFilesARunTakesAtOnce() {
+    MainWindow w;
+    when_shown<OptionsDialog>(&w, [](OptionsDialog* d) {
+      QCOMPARE(d->jobs_box()->value(), 0);
+      QVERIFY(d->jobs_box()->text().startsWith("自动"));
+      d->jobs_box()->setValue(3);
+      d->accept();
+    });
+    w.open_options();
+    QCOMPARE(w.sys_settings().jobs, 3);
+    QCOMPARE(IniFile(file("sys1.ini").toStdString()).read_integer("file", "jobs", 0), 3);
+    when_shown<OptionsDialog>(&w, [](OptionsDialog* d) {
+      QCOMPARE(d->jobs_box()->value(), 3);
+      d->reject();
+    });
+    w.open_options();
   }
 
   void helpShowsTheFocusedControlsTextOrTheHelpFile() {

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -193,6 +194,14 @@ QWidget* OptionsDialog::build_common_page() {
   eol_->addItems({"保持原样", "CR LF", "LF"});
   eol_->setToolTip("保持原样: 每一行写回时用它原来的行尾");
   files->addRow("行尾(&L):", eol_);
+  jobs_ = new QSpinBox(page);
+  jobs_->setObjectName("SpinEdit_jobs");
+  jobs_->setRange(0, 64);
+  jobs_->setSpecialValueText("自动 (每个处理器核心一个)");
+  jobs_->setToolTip(
+      "开始处理时同时处理几个文件; 文件仍按列表的顺序写回.\n"
+      "另存为文件、分割文件这类自己写文件的操作总是一次处理一个文件");
+  files->addRow("同时处理的文件数(&J):", jobs_);
   col->addLayout(files);
   binary_ = new QCheckBox("处理二进制文件", page);
   binary_->setObjectName("CheckBox_binary1");

@@ -16,6 +16,7 @@
 
 class QCheckBox;
 class QPlainTextEdit;
+class QSpinBox;
 class QTabWidget;
 
 namespace lq::gui {
@@ -54,6 +55,7 @@ class OptionsDialog : public QDialog {
   QCheckBox* case_box() const { return case_; }
   QComboBox* encoding_box() const { return encoding_; }
   QComboBox* eol_box() const { return eol_; }
+  QSpinBox* jobs_box() const { return jobs_; }  // 0: one file per processor core
   QCheckBox* binary_box() const { return binary_; }
   QCheckBox* rm_box() const { return rm_; }
   QCheckBox* alternation_box() const { return alternation_; }
@@ -87,6 +89,7 @@ class OptionsDialog : public QDialog {
   QCheckBox* case_ = nullptr;
   QComboBox* encoding_ = nullptr;
   QComboBox* eol_ = nullptr;
+  QSpinBox* jobs_ = nullptr;
   QCheckBox* binary_ = nullptr;
   QCheckBox* rm_ = nullptr;
   QCheckBox* alternation_ = nullptr;

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSpinBox>
 #include <QStyle>
 #include <exception>
 
@@ -138,6 +139,7 @@ void MainWindow::open_options() {
   d->encoding_box()->setCurrentIndex(static_cast<int>(st.sys.encoding));
   d->eol_box()->setCurrentIndex(static_cast<int>(st.sys.eol));
   d->binary_box()->setChecked(st.sys.binary);
+  d->jobs_box()->setValue(st.sys.jobs);
   d->rm_box()->setChecked(ini.read_bool(kOps, kShellMenu, true));
   d->alternation_box()->setChecked(ini.read_bool(kEdit, kAlternationPaint, true));
   d->set_color(ini.read_integer(kEdit, kAlternationPaintColor, kButtonFaceColor));
@@ -165,6 +167,10 @@ void MainWindow::open_options() {
     ini.write_string(kFile, kEol,
                      eol_policy_name(static_cast<EolPolicy>(d->eol_box()->currentIndex())));
     ini.write_bool(kFile, kBinary, d->binary_box()->isChecked());
+    // Written only when changed, so a settings file without the key keeps following the
+    // number of cores of whatever machine it is used on.
+    if (d->jobs_box()->value() != st.sys.jobs)
+      ini.write_integer(kFile, kJobs, d->jobs_box()->value());
   } catch (const std::exception& e) {
     msg_box(shown_to_q(e.what()), false, this, QApplication::applicationName());
   }
