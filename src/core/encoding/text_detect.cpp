@@ -526,15 +526,23 @@ DetectedText legacy_page(std::string_view window) {
   const CodePage& gb = gb18030_code_page();
   const CodePage& big5 = big5_code_page();
   if (window.size() > kLegacySample) {
-    // Cut after a byte that stands inside no character (a blank, a line end), so that the
-    // sample does not end in half a character.
-    window = window.substr(0, kLegacySample);
-    for (size_t k = window.size(); k > window.size() - 64; --k) {
-      if (static_cast<unsigned char>(window[k - 1]) < 0x30) {
-        window = window.substr(0, k);
+    // Cut after a byte that stands inside no character in either page (a blank, a line end),
+    // so that the sample does not end in half a character, which would count as a bad pair:
+    // the last such byte of the sample's last 64, else the first after the sample (text
+    // can run for more than 64 bytes without one), else the whole window.
+    const auto outside_char = [](char c) { return static_cast<unsigned char>(c) < 0x30; };
+    size_t cut = window.size();
+    for (size_t k = kLegacySample; k > kLegacySample - 64; --k) {
+      if (outside_char(window[k - 1])) {
+        cut = k;
         break;
       }
     }
+    if (cut == window.size()) {
+      const auto after = std::find_if(window.begin() + kLegacySample, window.end(), outside_char);
+      if (after != window.end()) cut = static_cast<size_t>(after - window.begin()) + 1;
+    }
+    window = window.substr(0, cut);
   }
   LegacyReading::Tally tally_g, tally_b;
   const size_t parted = LegacyReading::read_both(window, as_gb, tally_g, as_big5, tally_b);

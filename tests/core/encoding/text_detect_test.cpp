@@ -203,6 +203,26 @@ TEST(DetectChoiceName, ReadsBack) {
   }
 }
 
+// Chinese text that runs on past the weighed sample without a blank or a line end, the
+// sample's end falling inside a character: still read whole, not named unreadable.
+TEST(DetectCodePage, SampleEndingInsideACharacterIsNoBadPair) {
+  const std::string simplified =
+      repeat("\u4E2D\u6587\u5B57\u7B26\u7F16\u7801", 400);  // 中文字符编码
+  const std::string traditional =
+      repeat("\u4E2D\u6587\u5B57\u7B26\u7DE8\u78BC", 400);  // 中文字符編碼
+  const struct {
+    const CodePage& page;
+    std::string text;
+  } cases[] = {{gb18030_code_page(), gb18030_code_page().from_utf8("\u4E2Dx" + simplified)},
+               {big5_code_page(), big5_code_page().from_utf8("\u6587x" + traditional)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page.name());
+    const DetectedText d = detect_code_page(c.text, EncodingChoice::Auto);
+    EXPECT_EQ(d.page, &c.page);
+    EXPECT_TRUE(d.readable);
+  }
+}
+
 TEST(DetectCodePage, BadByteAtTheWindowsEndIsNoUtf8) {
   EXPECT_NE(detect_code_page(kUpToCut + "a\xC0zz", EncodingChoice::Auto).page, &utf8_code_page());
 }
