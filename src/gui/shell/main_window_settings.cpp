@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QSpinBox>
 #include <QStyle>
+#include <algorithm>
 #include <exception>
 
 #include "core/settings/shell_menu.h"
@@ -139,6 +140,8 @@ void MainWindow::open_options() {
   d->encoding_box()->setCurrentIndex(static_cast<int>(st.sys.encoding));
   d->eol_box()->setCurrentIndex(static_cast<int>(st.sys.eol));
   d->binary_box()->setChecked(st.sys.binary);
+  // A count written by hand above the box's range is shown as it is, not cut down on OK.
+  d->jobs_box()->setMaximum(std::max(d->jobs_box()->maximum(), st.sys.jobs));
   d->jobs_box()->setValue(st.sys.jobs);
   d->rm_box()->setChecked(ini.read_bool(kOps, kShellMenu, true));
   d->alternation_box()->setChecked(ini.read_bool(kEdit, kAlternationPaint, true));
